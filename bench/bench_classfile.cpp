@@ -1,6 +1,6 @@
 // Class file operations on generated classes of fully filled students.
 #include "core/data/appenv.h"
-#include "core/data/classfile.h"
+#include "core/classfile/classfile.h"
 #include "core/data/linefile.h"
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"

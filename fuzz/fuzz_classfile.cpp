@@ -1,7 +1,7 @@
 // Any bytes as a class file: listing, ordering and reading every entry must
 // neither crash nor read outside the input.
 #include "core/data/appenv.h"
-#include "core/data/classfile.h"
+#include "core/classfile/classfile.h"
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"
 #include "platform/linuxplatform.h"

@@ -1,7 +1,7 @@
 #include "cli/commandline.h"
 
 #include "core/data/appenv.h"
-#include "core/data/classfile.h"
+#include "core/classfile/classfile.h"
 #include "core/data/installation.h"
 #include "core/data/linefile.h"
 #include "core/documents/document.h"

@@ -2,7 +2,7 @@
 
 #include "core/data/appenv.h"
 #include "core/data/association.h"
-#include "core/data/classfile.h"
+#include "core/classfile/classfile.h"
 #include "core/data/installation.h"
 #include "core/data/settings.h"
 #include "core/documents/document.h"

@@ -1,7 +1,7 @@
 #include "ui/app/mainwindow.h"
 
 #include "core/data/appenv.h"
-#include "core/data/classfile.h"
+#include "core/classfile/classfile.h"
 #include "core/data/settings.h"
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"

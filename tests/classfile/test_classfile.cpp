@@ -1,4 +1,4 @@
-#include "core/data/classfile.h"
+#include "core/classfile/classfile.h"
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"
 #include "testenv.h"

@@ -1,4 +1,4 @@
-#include "core/data/classfile.h"
+#include "core/classfile/classfile.h"
 
 #include "core/data/appenv.h"
 #include "core/data/codepage.h"
