@@ -79,11 +79,59 @@ void setLastError(int code)
     errno = code;
 }
 
+namespace {
+
+// Where a write to path lands: symbolic links are followed to the real file,
+// so that a save updates the file and keeps the link.
+QByteArray writeTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return native(path);
+    const QString real = info.canonicalFilePath();
+    return native(real.isEmpty() ? info.symLinkTarget() : real);
+}
+
+bool copyAll(int in, int out, off_t *copied)
+{
+    char buffer[65536];
+    *copied = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!writeAll(out, buffer, n))
+            return false;
+        *copied += n;
+    }
+}
+
+// A file the user may write in a folder they may not: nothing can take its
+// place, so it is written where it is.
+bool copyInPlace(int in, const QByteArray &dst)
+{
+    const int out = ::open(dst.constData(), O_WRONLY | O_CLOEXEC);
+    if (out < 0)
+        return false;
+    off_t copied = 0;
+    if (!copyAll(in, out, &copied) || ::ftruncate(out, copied) != 0 || ::fsync(out) != 0) {
+        ErrnoKeeper keep;
+        ::close(out);
+        return false;
+    }
+    return ::close(out) == 0;
+}
+
+}  // namespace
+
 bool copyFile(const QString &source, const QString &target, bool overwrite)
 {
-    const QByteArray src = native(source);
-    const QByteArray dst = native(target);
-    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
     struct stat st {};
@@ -94,23 +142,32 @@ bool copyFile(const QString &source, const QString &target, bool overwrite)
         ::close(in);
         return false;
     }
-    if (::access(dst.constData(), F_OK) == 0) {
+    auto closeIn = [in](int code) {
+        ::close(in);
+        errno = code;
+        return false;
+    };
+    const QByteArray dst = writeTarget(target);
+    struct stat old {};
+    const bool exists = ::stat(dst.constData(), &old) == 0;
+    if (exists) {
+        if (!overwrite)
+            return closeIn(EEXIST);
         // A file that may not be written is not replaced either.
-        const bool refused = !overwrite || ::access(dst.constData(), W_OK) != 0;
-        if (refused) {
-            const int code = overwrite ? errno : EEXIST;
-            ::close(in);
-            errno = code;
-            return false;
-        }
+        if (::access(dst.constData(), W_OK) != 0)
+            return closeIn(errno);
     }
 
     QByteArray temp = dst + ".XXXXXX";
     const int out = ::mkstemp(temp.data());
     if (out < 0) {
-        ErrnoKeeper keep;
-        ::close(in);
-        return false;
+        if (exists && (errno == EACCES || errno == EPERM)) {
+            const bool done = copyInPlace(in, dst);
+            ErrnoKeeper keep;
+            ::close(in);
+            return done;
+        }
+        return closeIn(errno);
     }
     auto fail = [&]() {
         ErrnoKeeper keep;
@@ -119,20 +176,16 @@ bool copyFile(const QString &source, const QString &target, bool overwrite)
         ::unlink(temp.constData());
         return false;
     };
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail();
-        }
-        if (n == 0)
-            break;
-        if (!writeAll(out, buffer, n))
-            return fail();
-    }
-    if (::fchmod(out, st.st_mode & 07777) != 0 || ::fsync(out) != 0)
+    off_t copied = 0;
+    if (!copyAll(in, out, &copied))
+        return fail();
+    // The replacement keeps what the file was: its mode and, where this
+    // process may, its owner and group. A new file is private.
+    if (::fchmod(out, exists ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR)) != 0)
+        return fail();
+    if (exists && ::fchown(out, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(out, uid_t(-1), old.st_gid);
+    if (::fsync(out) != 0)
         return fail();
     ::close(in);
     if (::close(out) != 0) {
@@ -159,7 +212,7 @@ bool copyFile(const QString &source, const QString &target, bool overwrite)
 
 bool makeFolder(const QString &path)
 {
-    return ::mkdir(native(path).constData(), 0777) == 0;
+    return ::mkdir(native(path).constData(), 0700) == 0;
 }
 
 bool moveFile(const QString &from, const QString &to)
@@ -189,11 +242,52 @@ bool removeFile(const QString &path)
 
 bool makeWritable(const QString &path)
 {
-    struct stat st {};
     const QByteArray p = native(path);
+    if (::access(p.constData(), W_OK) == 0)
+        return true;
+    const int refused = errno;
+    struct stat st {};
     if (::stat(p.constData(), &st) != 0)
         return false;
+    // Only the owner may change the mode; anyone else's file stays as it is.
+    if (st.st_uid != ::geteuid()) {
+        errno = refused;
+        return false;
+    }
     return ::chmod(p.constData(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+bool stampOf(const QString &path, FileStamp *stamp)
+{
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0)
+        return false;
+    *stamp = {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+              qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return true;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void keepNewFilesPrivate()
+{
+    ::umask(077);
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    const QByteArray p = native(path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if ((st.st_mode & 077) == 0 || st.st_uid != ::geteuid())
+        return true;
+    return ::chmod(p.constData(), st.st_mode & 07700) == 0;
 }
 
 }  // namespace platform

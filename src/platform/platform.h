@@ -40,11 +40,14 @@ void clearLastError();
 void setLastError(int code);
 
 // Copies a file. Without overwrite an existing target is an error (EEXIST).
-// The target appears whole or not at all. On failure the last error code is
-// that of the failing call.
+// The target appears whole or not at all. An existing target keeps what it
+// was: a symbolic link stays and the file it names is replaced, its mode and
+// (where allowed) owner and group are kept, and in a folder the user may not
+// write it is written in place. A new target is private (0600). On failure
+// the last error code is that of the failing call.
 bool copyFile(const QString &source, const QString &target, bool overwrite);
 
-// Creates one folder level.
+// Creates one folder level, private to the user (0700).
 bool makeFolder(const QString &path);
 
 // Moves a file to a new name; fails when the new name exists.
@@ -56,7 +59,29 @@ bool replaceFile(const QString &from, const QString &to);
 
 bool removeFile(const QString &path);
 
-// Gives the owner write permission back (a read-only class file stays usable).
+// Gives the owner write permission back when the user owns the file and may
+// not write it; a file the user may write already needs nothing.
 bool makeWritable(const QString &path);
+
+// What tells one version of a file from another: a file replaced by a rename
+// is another file, one rewritten in place has another size or time.
+struct FileStamp
+{
+    quint64 device = 0, inode = 0;
+    qint64 size = -1, modifiedNs = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+bool stampOf(const QString &path, FileStamp *stamp);
+
+// Whether both paths name one file (links followed).
+bool sameFile(const QString &a, const QString &b);
+
+// Files and folders this process creates from now on are private to the user.
+void keepNewFilesPrivate();
+// Whether the process at the other end of a local socket runs as this user.
+bool peerIsThisUser(qintptr socket);
+
+// Takes group and others' access away from the user's own folder.
+bool makePrivateFolder(const QString &path);
 
 }  // namespace platform

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct ClassFileTest : ::testing::Test
@@ -140,6 +143,95 @@ TEST_F(ClassFileTest, AFailedReplacementKeepsEveryStudent)
     EXPECT_FALSE(QFile::exists(t.dataFile(QStringLiteral("logi.txt"))));  // these reports are not logged
 }
 
+TEST_F(ClassFileTest, ARemovalWhoseScratchFileCannotBeOpenedSaysSo)
+{
+    add(QStringLiteral("Kowalski"), QStringLiteral("Jan"));
+    const QByteArray before = readBytes(work());
+    QDir().mkpath(t.dataFile(QStringLiteral("temp.kdl")));  // a folder cannot be written as a file
+    EXPECT_FALSE(file.bFunUsunUcznia(QStringLiteral("Kowalski Jan")));
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.dialogs.shown[0].text, QStringLiteral("Błąd podczas otwarcia pliku do zapisu\n") +
+                                           t.dataFile(QStringLiteral("temp.kdl")) + QStringLiteral("\nKod błędu: 21"));
+    EXPECT_EQ(readBytes(work()), before);
+}
+
+TEST_F(ClassFileTest, AValueWithALineBreakIsWrittenOnOneLine)
+{
+    const QString edit = QStringLiteral("ZMIENNA_Szczegolne1_STR2_DATA_EDIT");
+    const QString memo = QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO");
+    student.clear();
+    docs.clearAll();
+    student.Nazwisko_DATA_EDIT = QStringLiteral("Kowalski");
+    student.Imie_DATA_EDIT = QStringLiteral("Jan");
+    student.UrodzonyMiasto_DATA_COMBOBOX = QStringLiteral("Nowy\r\n<DANE SWIADECTW DLA: Obcy>");
+    student.key = student.formKey();
+    docs[DocId::Klasa1].setText(edit, QStringLiteral("wiersz\nnastępny\rtrzeci"));
+    docs[DocId::ArkuszStr3].setText(memo, QStringLiteral("a\r\nb\rc"));
+    ASSERT_TRUE(file.bFunDopiszUcznia(student.key));
+    EXPECT_EQ(keys(), QStringList{QStringLiteral("Kowalski Jan")});
+
+    ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("Kowalski Jan")));
+    EXPECT_EQ(student.UrodzonyMiasto_DATA_COMBOBOX, QStringLiteral("Nowy  <DANE SWIADECTW DLA: Obcy>"));
+    EXPECT_EQ(docs[DocId::Klasa1].text(edit), QStringLiteral("wiersz następny trzeci"));
+    EXPECT_EQ(docs[DocId::ArkuszStr3].memoLines(memo), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    // From then on what is read is written back byte for byte.
+    file.vFunZastapUcznia(student.key);
+    const QByteArray once = readBytes(work());
+    ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("Kowalski Jan")));
+    file.vFunZastapUcznia(student.key);
+    EXPECT_EQ(readBytes(work()), once);
+}
+
+TEST_F(ClassFileTest, AWorkingCopyChangedBehindTheListIsReadAsItIsNow)
+{
+    add(QStringLiteral("Kowalski"), QStringLiteral("Jan"), QStringLiteral("dobry"));
+    add(QStringLiteral("Nowak"), QStringLiteral("Ewa"), QStringLiteral("celujący"));
+    EXPECT_EQ(keys().size(), 2);
+    // The same bytes with the entries swapped, written in place: same size, same file.
+    const QByteArray bytes = readBytes(work());
+    const qsizetype second = bytes.indexOf("<DANE SWIADECTW DLA: Nowak");
+    QFile f(work());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write(bytes.mid(second) + bytes.left(second));
+    f.close();
+    ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("Nowak Ewa")));
+    EXPECT_EQ(grade(), QStringLiteral("celujący"));
+    ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("Kowalski Jan")));
+    EXPECT_EQ(grade(), QStringLiteral("dobry"));
+}
+
+TEST_F(ClassFileTest, SavingKeepsTheUsersLinkModeAndAnotherOwnersWritableFile)
+{
+    add(QStringLiteral("Kowalski"), QStringLiteral("Jan"));
+    const QString real = userFile(QStringLiteral("prawdziwa.kdl")), link = userFile();
+    writeBytes(real, "stara klasa");
+    ::chmod(QFile::encodeName(real).constData(), 0600);
+    ASSERT_TRUE(QFile::link(real, link));
+    current = link;
+    EXPECT_TRUE(file.bFunZapiszIstniejacyPlikSwiadectw());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(real), readBytes(work()));
+    EXPECT_EQ(QFileInfo(real).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_TRUE(t.dialogs.shown.empty());
+
+    if (!runningAsRoot())
+        GTEST_SKIP() << "a file of another owner needs root";
+    // Root's class file, open to everyone's writing, opened and saved by an
+    // ordinary user: nothing to warn about.
+    const QString shared = userFile(QStringLiteral("wspolna.kdl"));
+    writeBytes(shared, readBytes(work()));
+    ::chmod(QFile::encodeName(shared).constData(), 0666);
+    for (const QString &dir : {t.root.path(), t.root.path() + QStringLiteral("/home"), t.appDataDir, t.dataDir})
+        ::chmod(QFile::encodeName(dir).constData(), 0777);
+    ::unlink(QFile::encodeName(work()).constData());
+    EXPECT_TRUE(asOrdinaryUser([&] {
+        current = shared;
+        const bool ok = file.bFunOtworzPlikSwiadectw(shared) && file.bFunZapiszIstniejacyPlikSwiadectw();
+        return ok && t.dialogs.shown.empty();
+    }));
+    EXPECT_EQ(readBytes(shared), readBytes(userFile()));
+}
+
 TEST_F(ClassFileTest, ALongLineDoesNotHideAStudent)
 {
     writeBytes(work(), QByteArray(300, 'x') + "\r\n<DANE SWIADECTW DLA: Kowalski Jan>\r\n</KONIEC DANYCH SWIADECTW>\r\n");
@@ -156,7 +248,7 @@ TEST_F(ClassFileTest, OpeningCopiesTheUsersFileAndOnlyMakesItWritable)
     EXPECT_EQ(listed, (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
     EXPECT_EQ(readBytes(userFile()), content);
     EXPECT_EQ(readBytes(work()), content);
-    EXPECT_TRUE(QFile::permissions(userFile()) & QFile::WriteOwner);
+    EXPECT_TRUE(QFileInfo(userFile()).isWritable());
     EXPECT_TRUE(t.dialogs.shown.empty());
 
     EXPECT_FALSE(file.bFunOtworzPlikSwiadectw(userFile(QStringLiteral("brak.kdl"))));
@@ -210,7 +302,7 @@ TEST_F(ClassFileTest, SavingToTheCurrentAndToANewFile)
     QFile::setPermissions(userFile(), QFile::ReadOwner);
     EXPECT_TRUE(file.bFunZapiszIstniejacyPlikSwiadectw());
     EXPECT_EQ(readBytes(userFile()), readBytes(work()));
-    EXPECT_TRUE(QFile::permissions(userFile()) & QFile::WriteOwner);
+    EXPECT_TRUE(QFileInfo(userFile()).isWritable());
 
     t.dialogs.shown.clear();
     t.platform.failCopyTo[userFile()] = EIO;

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 bool fails(const std::map<QString, int> &table, const QString &path)
 {
@@ -104,4 +108,27 @@ void writeLines(const QString &path, const QStringList &lines)
 QStringList readLines(const QString &path)
 {
     return linefile::split(readBytes(path));
+}
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+bool asOrdinaryUser(const std::function<bool()> &body)
+{
+    if (!runningAsRoot())
+        return body();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        const bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && body();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
 #include <map>
 
 // The platform with temporary folders and failures on request.
@@ -61,3 +62,17 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 // Text written as Windows-1250 with CR LF after each line.
 void writeLines(const QString &path, const QStringList &lines);
 QStringList readLines(const QString &path);
+
+// Runs body as a user other than the owner of the test's files: in a child
+// process as "nobody" when the tests run as root (as CI does), directly
+// otherwise. True when body returned true.
+bool asOrdinaryUser(const std::function<bool()> &body);
+// Whether the tests run as root, so that files of another owner can be made.
+bool runningAsRoot();
+
+// Readable QString values in failed expectations.
+#include <ostream>
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

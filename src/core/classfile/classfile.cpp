@@ -10,13 +10,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
 
 const QString ClassFile::kHeader = QStringLiteral("<DANE SWIADECTW DLA: ");
 const QString ClassFile::kEntryEnd = QStringLiteral("</KONIEC DANYCH SWIADECTW>");
+const QString ClassFile::kWorkingCopyName = QStringLiteral("data_temp.tmp");
 
 namespace {
 
@@ -171,14 +171,54 @@ QByteArray withoutEntries(const QByteArray &bytes, const QByteArray &wanted)
 
 }  // namespace
 
+EntryIndex EntryIndex::of(const QByteArray &bytes)
+{
+    EntryIndex index;
+    HeaderFinder headers(bytes);
+    RawLine l;
+    for (qsizetype from = 0; headers.next(from, &l); from = l.next) {
+        QByteArray key = headers.key(l);
+        QByteArray upper = upperAZ(key);
+        index.m_entries.push_back({std::move(key), std::move(upper), l.next});
+    }
+    return index;
+}
+
+QStringList EntryIndex::keys() const
+{
+    QStringList keys;
+    keys.reserve(qsizetype(m_entries.size()));
+    for (const Entry &e : m_entries)
+        keys.append(cp1250::decode(e.key));
+    return keys;
+}
+
+qsizetype EntryIndex::find(const QString &key) const
+{
+    const QByteArray wanted = keyBytes(key);
+    for (const Entry &e : m_entries) {
+        if (e.upperKey == wanted)
+            return e.body;
+    }
+    return -1;
+}
+
+struct ClassFile::CachedIndex
+{
+    platform::FileStamp stamp;
+    EntryIndex index;
+};
+
 ClassFile::ClassFile(AppEnv &env, StudentRecord &student, DocumentSet &documents)
     : m_env(env), m_student(student), m_documents(documents)
 {
 }
 
+ClassFile::~ClassFile() = default;
+
 QString ClassFile::strFunSciezkaPlikuRoboczego()
 {
-    return m_env.dataPath(QStringLiteral("data_temp.tmp"));
+    return m_env.dataPath(kWorkingCopyName);
 }
 
 bool ClassFile::bFunUsunAtrybutTylkoDoOdczytu(const QString &path)
@@ -191,6 +231,7 @@ bool ClassFile::bFunUsunPlikRoboczy()
     const QString path = strFunSciezkaPlikuRoboczego();
     if (!QFileInfo::exists(path))
         return true;
+    m_index.reset();
     platform::clearLastError();
     if (m_env.platform().removeFile(path))
         return true;
@@ -227,10 +268,23 @@ private:
     QByteArray m_bytes;
 };
 
+bool ClassFile::isWorkingCopy(const QString &path)
+{
+    // Opening the working copy over itself would delete the class first.
+    if (!platform::sameFile(path, strFunSciezkaPlikuRoboczego()))
+        return false;
+    m_env.vFunZglosBlad(QStringLiteral("Wybrany plik jest kopią roboczą otwartej klasy i nie może zostać otwarty:\n") +
+                        path + kNotLoaded);
+    return true;
+}
+
 bool ClassFile::bFunOtworzPlikSwiadectw(const QString &path)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
     Platform &platform = m_env.platform();
+    m_index.reset();
+    if (isWorkingCopy(path))
+        return false;
     if (QFileInfo::exists(work)) {
         bFunUsunAtrybutTylkoDoOdczytu(work);
         platform::clearLastError();
@@ -265,12 +319,19 @@ bool ClassFile::bFunOtworzPlikSwiadectw(const QString &path)
 
 QStringList ClassFile::keysOf(const QByteArray &bytes)
 {
-    QStringList keys;
-    HeaderFinder headers(bytes);
-    RawLine l;
-    for (qsizetype from = 0; headers.next(from, &l); from = l.next)
-        keys.append(cp1250::decode(headers.key(l)));
-    return keys;
+    return EntryIndex::of(bytes).keys();
+}
+
+const EntryIndex *ClassFile::workingCopyIndex(const QByteArray &bytes)
+{
+    platform::FileStamp stamp;
+    if (!platform::stampOf(strFunSciezkaPlikuRoboczego(), &stamp) || stamp.size != bytes.size()) {
+        m_index.reset();
+        return nullptr;
+    }
+    if (!m_index || !(m_index->stamp == stamp))
+        m_index.reset(new CachedIndex{stamp, EntryIndex::of(bytes)});
+    return &m_index->index;
 }
 
 bool ClassFile::bFunWczytajListeUczniow()
@@ -281,8 +342,9 @@ bool ClassFile::bFunWczytajListeUczniow()
                             strFunSciezkaPlikuRoboczego() + AppEnv::errorCodeText());
         return false;
     }
+    const EntryIndex *index = workingCopyIndex(file.bytes());
     if (onStudentList)
-        onStudentList(keysOf(file.bytes()));
+        onStudentList(index ? index->keys() : keysOf(file.bytes()));
     return true;
 }
 
@@ -294,50 +356,59 @@ bool ClassFile::bFunWczytajDaneUcznia(const QString &key)
                             AppEnv::errorCodeText());
         return false;
     }
-    return readStudent(file.bytes(), key);
+    const EntryIndex *index = workingCopyIndex(file.bytes());
+    if (!index)
+        return readStudent(file.bytes(), key);
+    const qsizetype body = index->find(key);
+    if (body < 0)
+        return false;
+    readEntryAt(file.bytes(), body);
+    return true;
 }
 
 bool ClassFile::readStudent(const QByteArray &bytes, const QString &key)
 {
-    const QByteArray wanted = keyBytes(key);
-    HeaderFinder headers(bytes);
-    RawLine l;
-    bool found = false;
-    for (qsizetype from = 0; !found && headers.next(from, &l); from = l.next)
-        found = upperAZ(headers.key(l)) == wanted;
-    if (!found)
+    const qsizetype body = EntryIndex::of(bytes).find(key);
+    if (body < 0)
         return false;
-    const qsizetype begin = l.next;
+    readEntryAt(bytes, body);
+    return true;
+}
+
+void ClassFile::readEntryAt(const QByteArray &bytes, qsizetype begin)
+{
     const qsizetype end = entryEnd(bytes, begin);
     const QStringList entry = linefile::split(QByteArray::fromRawData(bytes.constData() + begin, end - begin));
     LineCursor in(entry);
     m_student.readBlock(in);
     m_documents.readBlocks(in, m_student);
-    return true;
 }
 
 QStringList ClassFile::entryLines(const QString &key) const
 {
     QStringList lines;
     lines.reserve(2600);
-    lines.append(kHeader + key + u'>');
+    lines.append(kHeader + taggedline::writtenAsOneLine(key) + u'>');
     m_student.writeBlock(&lines);
     m_documents.writeBlocks(&lines);
     lines.append(kEntryEnd);
     return lines;
 }
 
-bool ClassFile::replaceWorkingCopy(const QByteArray &bytes, const QString &scratch)
+ClassFile::Rewrite ClassFile::replaceWorkingCopy(const QByteArray &bytes, const QString &scratch)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
+    m_index.reset();
     // The scratch file is complete on disk before it takes the working
     // copy's place in one step.
     QFile f(scratch);
     platform::clearLastError();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-        return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return Rewrite::ScratchFailed;
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        return Rewrite::ReplaceFailed;
     f.close();
-    return m_env.platform().replaceFile(scratch, work);
+    return m_env.platform().replaceFile(scratch, work) ? Rewrite::Done : Rewrite::ReplaceFailed;
 }
 
 bool ClassFile::encodeEntry(const QString &key, QByteArray *entry)
@@ -369,9 +440,7 @@ bool ClassFile::bFunDopiszUcznia(const QString &key)
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes.append("\r\n");
     bytes.append(entry);
-    QSaveFile f(work);
-    platform::clearLastError();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (replaceWorkingCopy(bytes, m_env.dataPath(QStringLiteral("temp.kdl"))) != Rewrite::Done) {
         m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
                             AppEnv::errorCodeText());
         return false;
@@ -390,7 +459,14 @@ bool ClassFile::bFunUsunUcznia(const QString &key)
                         AppEnv::kErrorCaption, MsgIcon::Error);
         return false;
     }
-    if (!replaceWorkingCopy(withoutEntries(file.bytes(), keyBytes(key)), scratch)) {
+    switch (replaceWorkingCopy(withoutEntries(file.bytes(), keyBytes(key)), scratch)) {
+    case Rewrite::Done:
+        return true;
+    case Rewrite::ScratchFailed:
+        dialogs.message(QStringLiteral("Błąd podczas otwarcia pliku do zapisu\n") + scratch + AppEnv::errorCodeText(),
+                        AppEnv::kErrorCaption, MsgIcon::Error);
+        return false;
+    case Rewrite::ReplaceFailed:
         dialogs.message(QStringLiteral("Błąd podczas próby przeniesienia pliku\nCel: ") + work +
                             QStringLiteral("\nŹródło: ") + scratch + AppEnv::errorCodeText(),
                         AppEnv::kErrorCaption, MsgIcon::Error);
@@ -425,7 +501,7 @@ void ClassFile::vFunZastapUcznia(const QString &previousKey)
     }
     QByteArray updated = withoutEntries(file.bytes(), keyBytes(previousKey));
     updated.append(entry);
-    if (!replaceWorkingCopy(updated, scratch)) {
+    if (replaceWorkingCopy(updated, scratch) != Rewrite::Done) {
         dialogs.message(QStringLiteral("Błąd podczas próby przeniesienia pliku\nCel: ") + work +
                             QStringLiteral("\nŹródło: ") + scratch + AppEnv::errorCodeText(),
                         AppEnv::kErrorCaption, MsgIcon::Error);

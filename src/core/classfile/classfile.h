@@ -5,10 +5,32 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class AppEnv;
 class DocumentSet;
 class StudentRecord;
+
+// Where each student entry of class file bytes starts, in file order: found
+// once, so that reading any student costs the same.
+class EntryIndex
+{
+public:
+    static EntryIndex of(const QByteArray &bytes);
+    QStringList keys() const;
+    // Where the lines after the first header of the key start; -1 when none.
+    qsizetype find(const QString &key) const;
+
+private:
+    struct Entry
+    {
+        QByteArray key;       // as stored
+        QByteArray upperKey;  // a to z upper-cased
+        qsizetype body;
+    };
+    std::vector<Entry> m_entries;
+};
 
 // The class data file and its working copy "data_temp.tmp" in the data folder.
 // Every change goes into the working copy at once, always a whole student
@@ -18,8 +40,10 @@ class ClassFile
 public:
     static const QString kHeader;     // "<DANE SWIADECTW DLA: "
     static const QString kEntryEnd;   // "</KONIEC DANYCH SWIADECTW>"
+    static const QString kWorkingCopyName;  // "data_temp.tmp"
 
     ClassFile(AppEnv &env, StudentRecord &student, DocumentSet &documents);
+    ~ClassFile();
 
     // The user's class file, empty when none is open (the main window's status line).
     std::function<QString()> currentFile;
@@ -31,6 +55,9 @@ public:
     bool bFunUsunAtrybutTylkoDoOdczytu(const QString &path);
     bool bFunUsunPlikRoboczy();
     bool bFunOtworzPlikSwiadectw(const QString &path);
+    // True (and reported) when path is the working copy itself, which
+    // cannot be opened: the class stays as it is.
+    bool isWorkingCopy(const QString &path);
     bool bFunWczytajListeUczniow();
     bool bFunWczytajDaneUcznia(const QString &key);
     bool bFunDopiszUcznia(const QString &key);
@@ -52,12 +79,17 @@ public:
     // Reads the first entry of the key out of class file bytes into the
     // record and the documents; false when there is none.
     bool readStudent(const QByteArray &bytes, const QString &key);
+    // Reads the entry whose lines after the header start at body.
+    void readEntryAt(const QByteArray &bytes, qsizetype body);
 
     // The lines of the current student's entry as it would be written.
     QStringList entryLines(const QString &key) const;
 
 private:
-    bool replaceWorkingCopy(const QByteArray &bytes, const QString &scratch);
+    enum class Rewrite { Done, ScratchFailed, ReplaceFailed };
+    Rewrite replaceWorkingCopy(const QByteArray &bytes, const QString &scratch);
+    // The working copy's entries, found again only when the file changed.
+    const EntryIndex *workingCopyIndex(const QByteArray &bytes);
     // The entry's bytes; false (reported) when a value cannot be stored.
     bool encodeEntry(const QString &key, QByteArray *entry);
     void makeWritableOrWarn(const QString &path, const QString &functionLine);
@@ -66,4 +98,6 @@ private:
     StudentRecord &m_student;
     DocumentSet &m_documents;
     QString m_lastSaveName;
+    struct CachedIndex;
+    std::unique_ptr<CachedIndex> m_index;
 };

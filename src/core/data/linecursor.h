@@ -40,6 +40,24 @@ inline bool split(const QString &line, QString *name, QString *value)
     return true;
 }
 
+// A value as one line of a file: a line break inside it becomes a blank, so
+// that no value can split its line or forge the next one.
+inline QString oneLine(QString value)
+{
+    for (QChar &c : value) {
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return value;
+}
+
+// The writers' guard: a value that would split its line is made one line;
+// any other is written byte for byte as it was read.
+inline QString writtenAsOneLine(const QString &value)
+{
+    return value.contains(u'\n') ? oneLine(value) : value;
+}
+
 // "\t\t<name>value": the value lines of every block.
 inline QString valueLine(const QString &name, const QString &value)
 {

@@ -108,9 +108,13 @@ bool Document::setText(const QString &name, const QString &value)
     const int s = slot(name);
     if (s < 0)
         return false;
-    if (m_schema->memo[size_t(s)])
-        return setMemoLines(name, value.isEmpty() ? QStringList() : value.split(u'\n'));
-    m_values[size_t(s)] = QStringList{value};
+    if (m_schema->memo[size_t(s)]) {
+        // Any line end, however typed or pasted, starts a memo line.
+        QString text = value;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        return setMemoLines(name, text.isEmpty() ? QStringList() : text.split(u'\n'));
+    }
+    m_values[size_t(s)] = QStringList{taggedline::oneLine(value)};
     return true;
 }
 
@@ -119,6 +123,8 @@ bool Document::setMemoLines(const QString &name, QStringList lines)
     const int s = slot(name);
     if (s < 0 || !m_schema->memo[size_t(s)])
         return false;
+    for (QString &line : lines)
+        line = taggedline::oneLine(std::move(line));
     m_values[size_t(s)] = std::move(lines);
     cut(s);
     return true;
@@ -129,7 +135,7 @@ bool Document::appendMemoLine(const QString &name, const QString &line)
     const int s = slot(name);
     if (s < 0 || !m_schema->memo[size_t(s)])
         return false;
-    m_values[size_t(s)].append(line);
+    m_values[size_t(s)].append(taggedline::oneLine(line));
     cut(s);
     return true;
 }

@@ -47,7 +47,7 @@ void StudentRecord::writeBlock(QStringList *out) const
     auto *self = const_cast<StudentRecord *>(this);
     for (const char *name : kOrder) {
         const QString key = QLatin1String(name);
-        out->append(taggedline::valueLine(key, *self->value(key)));
+        out->append(taggedline::valueLine(key, taggedline::writtenAsOneLine(*self->value(key))));
     }
     out->append(u'\t' + kClosingTag);
 }

@@ -1,0 +1,110 @@
+#include "core/classfile/workingcopy.h"
+
+#include "core/data/appenv.h"
+#include "core/data/linecursor.h"
+#include "core/data/linefile.h"
+#include "platform/platform.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QUrl>
+
+const QString WorkingCopyOwner::kLockName = QStringLiteral("data_temp.lock");
+const QString WorkingCopyOwner::kStateName = QStringLiteral("data_temp.stan");
+
+namespace {
+const QString kModifiedTag = QStringLiteral("ZMIANY");
+const QString kFileTag = QStringLiteral("PLIK");
+}  // namespace
+
+WorkingCopyOwner::WorkingCopyOwner(AppEnv &env) : m_env(env) {}
+
+WorkingCopyOwner::~WorkingCopyOwner() = default;
+
+QString WorkingCopyOwner::path(const QString &name)
+{
+    return m_env.dataPath(name);
+}
+
+WorkingCopyOwner::Claim WorkingCopyOwner::claim()
+{
+    if (owns())
+        return Claim::Owned;
+    m_lock = std::make_unique<QLockFile>(path(kLockName));
+    // Held for the whole run: only a program that no longer runs loses it.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return Claim::Owned;
+    const bool held = m_lock->error() == QLockFile::LockFailedError;
+    m_lock.reset();
+    return held ? Claim::HeldByRunningProgram : Claim::Failed;
+}
+
+bool WorkingCopyOwner::owns() const
+{
+    return m_lock && m_lock->isLocked();
+}
+
+void WorkingCopyOwner::release()
+{
+    m_lock.reset();
+}
+
+WorkingCopyOwner::Leftover WorkingCopyOwner::leftover()
+{
+    Leftover left;
+    left.workingCopy = QFileInfo::exists(path(QStringLiteral("data_temp.tmp")));
+    if (!left.workingCopy)
+        return left;
+    QStringList lines;
+    if (!linefile::read(path(kStateName), &lines)) {
+        // Left by a program that kept no state: it may hold anything.
+        left.unsaved = true;
+        return left;
+    }
+    for (const QString &line : lines) {
+        QString name, value;
+        if (!taggedline::split(line, &name, &value))
+            continue;
+        if (name == kModifiedTag)
+            left.unsaved = value == QLatin1String("TRUE");
+        else if (name == kFileTag && !value.isEmpty())
+            left.classFile = QUrl::fromEncoded(value.toLatin1()).toLocalFile();
+    }
+    return left;
+}
+
+void WorkingCopyOwner::record(bool modified, const QString &classFile)
+{
+    const QString file = classFile.isEmpty() ? QString() : QFileInfo(classFile).absoluteFilePath();
+    if (m_recorded && modified == m_modified && file == m_classFile)
+        return;
+    // Any path, whatever its letters, survives as a file address in plain ASCII.
+    const QString encoded = file.isEmpty() ? QString() : QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded());
+    const QStringList lines{u'<' + kModifiedTag + u'>' + (modified ? QStringLiteral("TRUE") : QStringLiteral("FALSE")),
+                            u'<' + kFileTag + u'>' + encoded};
+    if (!linefile::writeReplacing(path(kStateName), lines))
+        return;  // tried again at the next change
+    m_recorded = true;
+    m_modified = modified;
+    m_classFile = file;
+}
+
+void WorkingCopyOwner::discard()
+{
+    for (const QString &name : {QStringLiteral("data_temp.tmp"), kStateName}) {
+        const QString p = path(name);
+        if (QFileInfo::exists(p))
+            m_env.platform().removeFile(p);
+    }
+    m_recorded = false;
+}
+
+QString WorkingCopyOwner::serverName()
+{
+    // The data folder is the user's own, so its name tells users apart.
+    const QByteArray folder = m_env.strFunSciezkaGlownegoKatalogu().toUtf8();
+    return QStringLiteral("kestro-kordaliva-") +
+           QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16));
+}
