@@ -23,6 +23,7 @@ int runCommand(int argc, char *argv[])
         return 1;
     }
     LinuxPlatform platform;
+    platform::keepNewFilesPrivate();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     return commandline::run(args, platform, out, err);
@@ -55,7 +56,7 @@ int main(int argc, char *argv[])
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (!kordaliva.start(args.join(u' ')))
-        return 1;
+        return kordaliva.handedOver() ? 0 : 1;
     kordaliva.show();
     return app.exec();
 }

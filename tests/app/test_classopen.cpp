@@ -68,37 +68,6 @@ TEST(CommandLine, TheTreeShowsStudentsSortedWithTheirDocuments)
     EXPECT_FALSE(student->isExpanded());
 }
 
-TEST(UnsavedClass, AWorkingCopyLeftByAKilledRunIsOfferedBack)
-{
-    for (const bool takeBack : {true, false}) {
-        AppTest a;
-        writeBytes(a.t.dataFile(QStringLiteral("data_temp.tmp")), kClass);
-        const QString other = a.t.root.filePath(QStringLiteral("inna.kdl"));
-        writeBytes(other, "<DANE SWIADECTW DLA: Inny Ucze\xF1>\r\n");
-        a.t.dialogs.answers = {takeBack ? MsgAnswer::Yes : MsgAnswer::No};
-        Application &app = a.make();
-        ASSERT_TRUE(app.start(other));
-        ASSERT_EQ(a.t.dialogs.shown.size(), 1u);
-        EXPECT_EQ(a.t.dialogs.shown[0].text, QStringLiteral("Znaleziono niezapisane dane klasy z poprzedniego "
-                                                            "uruchomienia programu.\nCzy chcesz je otworzyć ?"));
-        EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Niezapisane dane"));
-        EXPECT_EQ(a.t.dialogs.shown[0].icon, MsgIcon::Question);
-        TFGlowna &w = app.mainWindow();
-        if (takeBack) {
-            // A new, unsaved class: no file of its own, modified.
-            EXPECT_EQ(w.currentFile(), QString());
-            EXPECT_TRUE(w.modified);
-            EXPECT_EQ(treeKeys(w), (QStringList{QStringLiteral("Adamczyk Jan"), QStringLiteral("Nowak Ewa")}));
-            EXPECT_EQ(readBytes(a.t.dataFile(QStringLiteral("data_temp.tmp"))), kClass);
-        } else {
-            // Declined: the file of the command line opens as usual.
-            EXPECT_EQ(w.currentFile(), other);
-            EXPECT_FALSE(w.modified);
-            EXPECT_EQ(treeKeys(w), QStringList{QStringLiteral("Inny Uczeń")});
-        }
-    }
-}
-
 TEST(UnsavedClass, ANormalEndRemovesTheWorkingCopy)
 {
     AppTest a;

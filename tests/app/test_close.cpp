@@ -33,7 +33,7 @@ TEST(Close, TheTwoQuestionsDecideSavingAndEnding)
         if (c.saves)
             a.t.dialogs.fileAnswers = {saved};
         w.show();
-        w.modified = c.modified;
+        w.setModified(c.modified);
         a.t.dialogs.answers = c.answers;
         w.Koniec1Click();
 
@@ -54,7 +54,7 @@ TEST(Close, TheTwoQuestionsDecideSavingAndEnding)
         EXPECT_EQ(shown.back().icon, MsgIcon::Question);
         EXPECT_EQ(shown.back().buttons, MsgButtons::YesNo);
         // A successful save clears the modified mark even when the program stays.
-        EXPECT_EQ(w.modified, c.modified && c.saves == 0);
+        EXPECT_EQ(w.modified(), c.modified && c.saves == 0);
     }
 }
 
@@ -65,7 +65,7 @@ TEST(Close, QuietCloseAsksNothingAndKoniecClearsIt)
     ASSERT_TRUE(app.start(QString()));
     TFGlowna &w = app.mainWindow();
     w.show();
-    w.modified = true;
+    w.setModified(true);
     w.quietClose = true;
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(a.t.dialogs.shown.empty());

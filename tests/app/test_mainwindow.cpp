@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, DeletingAStudentAsksAndNeedsASelection)
 {
     EXPECT_FALSE(w->popupMenu()->actions().first()->isEnabled());
     w->UsunUczniaToolButtonClick();
-    EXPECT_TRUE(w->modified);
+    EXPECT_TRUE(w->modified());
     ASSERT_EQ(a.t.dialogs.shown.size(), 1u);
     EXPECT_EQ(a.t.dialogs.shown[0].text, QStringLiteral("Nie wybrano ucznia z listy"));
     EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Brak wyboru"));
@@ -114,13 +114,13 @@ TEST_F(MainWindowTest, DeletingAStudentAsksAndNeedsASelection)
     // The user's file keeps both until saved.
     EXPECT_EQ(ClassFile::keysOf(readBytes(classPath)).size(), 2);
     EXPECT_TRUE(w->Zapisz1Click());
-    EXPECT_FALSE(w->modified);
+    EXPECT_FALSE(w->modified());
     EXPECT_EQ(ClassFile::keysOf(readBytes(classPath)), QStringList{QStringLiteral("Nowak Jan")});
 }
 
 TEST_F(MainWindowTest, NewAsksToSaveUnsavedChangesAndOnlyThenEmptiesEverything)
 {
-    w->modified = true;
+    w->setModified(true);
     // Yes, then a cancelled save dialog: nothing changes.
     a.t.dialogs.answers = {MsgAnswer::Yes};
     w->setCurrentFile(QString());
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, NewAsksToSaveUnsavedChangesAndOnlyThenEmptiesEverything)
     EXPECT_TRUE(treeKeys().isEmpty());
     EXPECT_EQ(w->currentFile(), QString());
     EXPECT_FALSE(QFile::exists(a.t.dataFile(QStringLiteral("data_temp.tmp"))));
-    EXPECT_TRUE(w->modified);  // left as it was
+    EXPECT_TRUE(w->modified());  // left as it was
     EXPECT_TRUE(w->PageControl->isTabVisible(1));  // the empty first certificate is shown
 }
 
@@ -149,16 +149,16 @@ TEST_F(MainWindowTest, OpenReplacesTheClassOrLeavesNoneOpenOnFailure)
     EXPECT_EQ(w->currentFile(), classPath);
 
     // No to saving: the new file opens and the mark stays set.
-    w->modified = true;
+    w->setModified(true);
     a.t.dialogs.answers = {MsgAnswer::No};
     a.t.dialogs.fileAnswers = {other};
     w->OtworzPlikToolButtonClick();
     EXPECT_EQ(w->currentFile(), other);
     EXPECT_EQ(treeKeys(), QStringList{QStringLiteral("Zieliński Piotr")});
-    EXPECT_TRUE(w->modified);
+    EXPECT_TRUE(w->modified());
     EXPECT_TRUE(a.t.dialogs.fileDialogs.last().endsWith(QStringLiteral("|Kordaliva (*.kdl)")));
 
-    w->modified = false;
+    w->setModified(false);
     a.t.dialogs.fileAnswers = {a.t.root.filePath(QStringLiteral("brak.kdl"))};
     w->OtworzPlikToolButtonClick();
     EXPECT_EQ(w->currentFile(), QString());
@@ -169,11 +169,11 @@ TEST_F(MainWindowTest, OpenReplacesTheClassOrLeavesNoneOpenOnFailure)
 
 TEST_F(MainWindowTest, SaveAsKeepsTheModifiedMark)
 {
-    w->modified = true;
+    w->setModified(true);
     const QString copy = a.t.root.filePath(QStringLiteral("kopia.kdl"));
     a.t.dialogs.fileAnswers = {copy};
     w->Zapiszjako1Click();
     EXPECT_EQ(w->currentFile(), copy);
-    EXPECT_TRUE(w->modified);
+    EXPECT_TRUE(w->modified());
     EXPECT_EQ(readBytes(copy), readBytes(classPath));
 }

@@ -14,7 +14,7 @@ TEST(Start, FirstStartSetsUpTheDataFolderAndTheCaption)
     EXPECT_EQ(app.mainWindow().windowTitle(),
               QStringLiteral("Drukowanie świadectw dla Zasadniczej Szkoły Zawodowej, wersja: 1.4.6"));
     EXPECT_FALSE(app.mainWindow().quietClose);
-    EXPECT_FALSE(app.mainWindow().modified);
+    EXPECT_FALSE(app.mainWindow().modified());
     EXPECT_FALSE(app.mainWindow().WykreskujPusteCheckBox->isChecked());
     // Registration was asked for (no key yet) and is then marked done.
     EXPECT_EQ(a.t.platform.registrations, 1);

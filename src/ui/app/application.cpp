@@ -1,13 +1,12 @@
 #include "ui/app/application.h"
 
+#include "platform/platform.h"
+
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 const QString Application::kTitle = QStringLiteral("Kestro - Szkoła Zawodowa");
-const QString Application::kRecoveryQuestion =
-    QStringLiteral("Znaleziono niezapisane dane klasy z poprzedniego uruchomienia programu.\n"
-                   "Czy chcesz je otworzyć ?");
 const QString Application::kRecoveryCaption = QStringLiteral("Niezapisane dane");
 
 Application::Application(Platform &platform, Dialogs &dialogs)
@@ -16,6 +15,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_installation(m_env),
       m_association(m_env, m_settings),
       m_classFile(m_env, m_student, m_documents),
+      m_owner(m_env),
       m_renderer(m_env),
       m_mainWindow(m_env),
       m_logViewer(m_env, &m_mainWindow)
@@ -24,31 +24,89 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_env.onDataFolderFailure = [this] { endAtOnce(); };
     m_mainWindow.showLogViewer = [this] { m_logViewer.exec(); };
     m_mainWindow.attach({&m_settings, &m_classFile, &m_student, &m_documents, &m_renderer});
-    // After a normal end a working copy left on disk can only mean a crash.
-    m_mainWindow.onNormalEnd = [this] { m_classFile.bFunUsunPlikRoboczy(); };
+    m_mainWindow.onNormalEnd = [this] {
+        // Changes that could not be saved stay for the next start to offer back.
+        if (!m_mainWindow.modified())
+            m_owner.discard();
+        m_owner.release();
+    };
+    m_mainWindow.onClassStateChanged = [this] {
+        if (m_owner.owns())
+            m_owner.record(m_mainWindow.modified(), m_mainWindow.currentFile());
+    };
+    m_server.onHandedFile = [this](const QString &path) { m_mainWindow.openHandedFile(path); };
     m_classFile.currentFile = [this] { return m_mainWindow.currentFile(); };
     m_classFile.setCurrentFile = [this](const QString &path) { m_mainWindow.setCurrentFile(path); };
     m_classFile.onStudentList = [this](const QStringList &keys) { m_mainWindow.vFunWypelnijDrzewo(keys); };
 }
 
-bool Application::offerUnsavedClass()
+bool Application::namesAFile(const QString &commandLine)
 {
-    if (!QFileInfo::exists(m_classFile.strFunSciezkaPlikuRoboczego()))
+    return commandLine.size() > 5 && QFileInfo(commandLine).isFile();
+}
+
+bool Application::becomeOwner(const QString &commandLine)
+{
+    const QString folder = m_env.strFunSciezkaGlownegoKatalogu();
+    if (m_mustEnd || folder.isEmpty())
         return false;
-    if (!m_env.dialogs().ask(kRecoveryQuestion, kRecoveryCaption, MsgIcon::Question)) {
-        m_classFile.bFunUsunPlikRoboczy();
+    // Everything the program writes there is the user's alone.
+    platform::keepNewFilesPrivate();
+    platform::makePrivateFolder(folder);
+    switch (m_owner.claim()) {
+    case WorkingCopyOwner::Claim::Owned:
+        m_server.listen(m_owner.serverName());
+        return true;
+    case WorkingCopyOwner::Claim::HeldByRunningProgram: {
+        // The running program opens the file; it resolves no path of ours.
+        const QString file = namesAFile(commandLine) ? QFileInfo(commandLine).absoluteFilePath() : QString();
+        if (InstanceServer::handOver(m_owner.serverName(), file)) {
+            m_handedOver = true;
+            return false;
+        }
+        m_env.vFunZglosBlad(QStringLiteral("Program jest już uruchomiony, ale nie odpowiada.\n"
+                                           "Zakończ go i uruchom program ponownie."));
         return false;
     }
-    // Back as a new class: it has no file of its own yet and is unsaved.
-    m_mainWindow.setCurrentFile(QString());
-    m_mainWindow.modified = true;
+    case WorkingCopyOwner::Claim::Failed:
+        break;
+    }
+    m_env.vFunZglosBlad(QStringLiteral("Funkcja: bFunPrzejmijPlikRoboczy()\n\nBłąd podczas próby utworzenia pliku:\n") +
+                        m_env.dataPath(WorkingCopyOwner::kLockName) + AppEnv::errorCodeText());
+    return false;
+}
+
+bool Application::offerUnsavedClass(const QString &commandLine)
+{
+    const WorkingCopyOwner::Leftover left = m_owner.leftover();
+    if (!left.workingCopy)
+        return false;
+    if (!left.unsaved) {
+        // Everything in it was saved: nothing to give back.
+        m_owner.discard();
+        return false;
+    }
+    QString question = QStringLiteral("Znaleziono niezapisane dane klasy z poprzedniego uruchomienia programu.\n");
+    if (!left.classFile.isEmpty())
+        question += QStringLiteral("Plik klasy: ") + left.classFile + u'\n';
+    if (namesAFile(commandLine))
+        question += QStringLiteral("Jeśli je otworzysz, plik ") + commandLine + QStringLiteral(" nie zostanie otwarty.\n");
+    question += QStringLiteral("Czy chcesz je otworzyć ?");
+    if (!m_env.dialogs().ask(question, kRecoveryCaption, MsgIcon::Question)) {
+        m_owner.discard();
+        return false;
+    }
+    // Back as it was left: unsaved, and saved to where it came from.
+    m_mainWindow.setCurrentFile(left.classFile);
+    m_mainWindow.setModified(true);
+    m_owner.record(true, left.classFile);
     m_classFile.bFunWczytajListeUczniow();
     return true;
 }
 
 void Application::openFromCommandLine(const QString &commandLine)
 {
-    if (commandLine.size() <= 5 || !QFileInfo(commandLine).isFile())
+    if (!namesAFile(commandLine))
         return;
     const bool opened = m_classFile.bFunOtworzPlikSwiadectw(commandLine);
     m_mainWindow.setCurrentFile(opened ? commandLine : QString());
@@ -65,6 +123,10 @@ void Application::endAtOnce()
 
 bool Application::start(const QString &commandLine)
 {
+    if (!becomeOwner(commandLine)) {
+        endAtOnce();
+        return false;
+    }
     if (!m_installation.bFunSprawdzPlikiKatalogi() || m_mustEnd) {
         endAtOnce();
         return false;
@@ -78,15 +140,14 @@ bool Application::start(const QString &commandLine)
     m_renderer.setView(&m_mainWindow);
     m_renderer.vFunPrzygotujStrony();
     m_mainWindow.quietClose = false;
-    m_mainWindow.modified = false;
+    m_mainWindow.setModified(false);
     if (m_mustEnd) {
         endAtOnce();
         return false;
     }
-    // An unsaved class that was taken back wins over a file named on the
-    // command line, which would replace it.
-    if (!offerUnsavedClass())
+    if (!offerUnsavedClass(commandLine))
         openFromCommandLine(commandLine);
+    m_owner.record(m_mainWindow.modified(), m_mainWindow.currentFile());
     return true;
 }
 

@@ -3,10 +3,12 @@
 #include "core/data/appenv.h"
 #include "core/data/association.h"
 #include "core/classfile/classfile.h"
+#include "core/classfile/workingcopy.h"
 #include "core/data/installation.h"
 #include "core/data/settings.h"
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"
+#include "ui/app/instance.h"
 #include "ui/app/mainwindow.h"
 #include "ui/data/logviewer.h"
 
@@ -21,8 +23,10 @@ public:
     Application(Platform &platform, Dialogs &dialogs);
 
     // Runs the start sequence up to the message loop. False when the program
-    // must end at once (the failure has been reported).
+    // must end at once: the failure has been reported, or the class file was
+    // handed to the copy of the program that is already running.
     bool start(const QString &commandLine);
+    bool handedOver() const { return m_handedOver; }
     // Shows the main window maximised.
     void show();
 
@@ -31,18 +35,21 @@ public:
     TFGlowna &mainWindow() { return m_mainWindow; }
     TFLogi &logViewer() { return m_logViewer; }
     ClassFile &classFile() { return m_classFile; }
+    WorkingCopyOwner &workingCopyOwner() { return m_owner; }
     StudentRecord &student() { return m_student; }
     DocumentSet &documents() { return m_documents; }
     PageRenderer &renderer() { return m_renderer; }
 
-    static const QString kRecoveryQuestion;
     static const QString kRecoveryCaption;
 
 private:
     void endAtOnce();
+    // Only one running program works on the data folder's working copy.
+    bool becomeOwner(const QString &commandLine);
     // A working copy at start is the work of a run that did not end normally.
-    bool offerUnsavedClass();
+    bool offerUnsavedClass(const QString &commandLine);
     void openFromCommandLine(const QString &commandLine);
+    static bool namesAFile(const QString &commandLine);
 
     AppEnv m_env;
     Settings m_settings;
@@ -51,8 +58,11 @@ private:
     StudentRecord m_student;
     DocumentSet m_documents;
     ClassFile m_classFile;
+    WorkingCopyOwner m_owner;
+    InstanceServer m_server;
     PageRenderer m_renderer;
     TFGlowna m_mainWindow;
     TFLogi m_logViewer;
     bool m_mustEnd = false;
+    bool m_handedOver = false;
 };

@@ -7,7 +7,9 @@
 #include "core/people/studentrecord.h"
 #include "core/data/version.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QFileInfo>
 #include <QStyle>
 #include <QCloseEvent>
@@ -21,6 +23,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TFGlowna::TFGlowna(AppEnv &env, QWidget *parent) : QMainWindow(parent), m_env(env)
 {
@@ -191,7 +195,7 @@ bool TFGlowna::saveClass()
 
 void TFGlowna::NowyPlikToolButtonClick()
 {
-    if (modified && m_env.dialogs().ask(QStringLiteral("Czy chcesz zapisać zmiany ?"), QStringLiteral("Edycja"),
+    if (m_modified && m_env.dialogs().ask(QStringLiteral("Czy chcesz zapisać zmiany ?"), QStringLiteral("Edycja"),
                                         MsgIcon::Question)) {
         // A save that fails or is cancelled keeps the class as it is.
         if (!saveClass())
@@ -200,17 +204,18 @@ void TFGlowna::NowyPlikToolButtonClick()
     vFunNowyPlik();
 }
 
-void TFGlowna::OtworzPlikToolButtonClick()
+void TFGlowna::askToSaveChanges()
 {
-    Dialogs &dialogs = m_env.dialogs();
-    if (modified && dialogs.ask(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(), MsgIcon::None))
+    if (m_modified && m_env.dialogs().ask(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(), MsgIcon::None))
         Zapisz1Click();
-    const std::optional<QString> path =
-        dialogs.openFileName(QStringLiteral("Otwórz plik"), QString(), QStringLiteral("Kordaliva (*.kdl)"));
-    if (!path)
+}
+
+void TFGlowna::openClassFile(const QString &path)
+{
+    if (m_services.classFile->isWorkingCopy(path))
         return;
-    if (m_services.classFile->bFunOtworzPlikSwiadectw(*path)) {
-        setCurrentFile(*path);
+    if (m_services.classFile->bFunOtworzPlikSwiadectw(path)) {
+        setCurrentFile(path);
         return;
     }
     setCurrentFile(QString());
@@ -218,11 +223,44 @@ void TFGlowna::OtworzPlikToolButtonClick()
     TreeView->clear();
 }
 
+void TFGlowna::OtworzPlikToolButtonClick()
+{
+    askToSaveChanges();
+    const std::optional<QString> path =
+        m_env.dialogs().openFileName(QStringLiteral("Otwórz plik"), QString(), QStringLiteral("Kordaliva (*.kdl)"));
+    if (path)
+        openClassFile(*path);
+}
+
+void TFGlowna::openHandedFile(const QString &path)
+{
+    if (isMinimized())
+        showMaximized();
+    raise();
+    activateWindow();
+    if (path.isEmpty())
+        return;
+    // A window of the program may be waiting for an answer: the file opens
+    // once the user is done with it.
+    if (QApplication::activeModalWidget()) {
+        const bool waiting = !m_pendingHandedFile.isEmpty();
+        m_pendingHandedFile = path;
+        if (!waiting)
+            QTimer::singleShot(300, this, [this] {
+                const QString pending = std::exchange(m_pendingHandedFile, QString());
+                openHandedFile(pending);
+            });
+        return;
+    }
+    askToSaveChanges();
+    openClassFile(path);
+}
+
 bool TFGlowna::Zapisz1Click()
 {
     if (!m_services.classFile || !saveClass())
         return false;
-    modified = false;
+    setModified(false);
     return true;
 }
 
@@ -239,7 +277,7 @@ void TFGlowna::warnNoStudent()
 
 void TFGlowna::UsunUczniaToolButtonClick()
 {
-    modified = true;
+    setModified(true);
     const QString student = selectedStudent();
     if (student.isEmpty()) {
         warnNoStudent();
@@ -257,7 +295,20 @@ QString TFGlowna::currentFile() const
 
 void TFGlowna::setCurrentFile(const QString &path)
 {
+    if (path == m_statusLine->text())
+        return;
     m_statusLine->setText(path);
+    if (onClassStateChanged)
+        onClassStateChanged();
+}
+
+void TFGlowna::setModified(bool modified)
+{
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    if (onClassStateChanged)
+        onClassStateChanged();
 }
 
 void TFGlowna::vFunUstawTytul()
@@ -334,10 +385,8 @@ void TFGlowna::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    Dialogs &dialogs = m_env.dialogs();
-    if (modified && dialogs.ask(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(), MsgIcon::None))
-        Zapisz1Click();
-    if (!dialogs.ask(QStringLiteral("Czy na pewno chcesz zakończyć pracę ?"), QStringLiteral("Koniec"),
+    askToSaveChanges();
+    if (!m_env.dialogs().ask(QStringLiteral("Czy na pewno chcesz zakończyć pracę ?"), QStringLiteral("Koniec"),
                      MsgIcon::Question)) {
         event->ignore();
         return;

@@ -43,10 +43,13 @@ public:
     // Close without questions (failed start, hand-over to an installer).
     bool quietClose = false;
     // The class has changes not saved to the user's file.
-    bool modified = false;
+    bool modified() const { return m_modified; }
+    void setModified(bool modified);
 
     QString currentFile() const;
     void setCurrentFile(const QString &path);
+    // Runs whenever the modified mark or the current file changes.
+    std::function<void()> onClassStateChanged;
 
     QCheckBox *WykreskujPusteCheckBox = nullptr;
     QTreeWidget *TreeView = nullptr;
@@ -76,6 +79,8 @@ public:
     void vFunNowyPlik();
     void NowyPlikToolButtonClick();
     void OtworzPlikToolButtonClick();
+    // The open command for a file chosen elsewhere (another start of the program).
+    void openHandedFile(const QString &path);
     bool Zapisz1Click();
     void Zapiszjako1Click();
     void UsunUczniaToolButtonClick();
@@ -93,6 +98,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void askToSaveChanges();
+    void openClassFile(const QString &path);
     void buildMenus();
     void buildToolbar();
     void buildPopup();
@@ -101,6 +108,8 @@ private:
 
     AppEnv &m_env;
     Services m_services;
+    bool m_modified = false;
+    QString m_pendingHandedFile;
     QLabel *m_statusLine = nullptr;
     QMenu *m_popup = nullptr;
     QAction *m_popupDelete = nullptr;
