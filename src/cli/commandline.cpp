@@ -101,11 +101,17 @@ bool parse(const QStringList &args, Options *o, QString *problem)
 bool readClass(const QString &path, QByteArray *bytes, QTextStream &err)
 {
     QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
-        err << QStringLiteral("Nie można otworzyć pliku klasy: %1").arg(path) << Qt::endl;
+    const bool folder = QFileInfo(path).isDir();
+    if (folder || !f.open(QIODevice::ReadOnly)) {
+        const QString why = folder ? QStringLiteral("to jest folder, a nie plik") : f.errorString();
+        err << QStringLiteral("Nie można otworzyć pliku klasy: %1 (%2)").arg(path, why) << Qt::endl;
         return false;
     }
     *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        err << QStringLiteral("Nie można odczytać pliku klasy: %1 (%2)").arg(path, f.errorString()) << Qt::endl;
+        return false;
+    }
     return true;
 }
 
@@ -135,13 +141,17 @@ int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStrea
     QByteArray bytes;
     if (!readClass(o.classFile, &bytes, err))
         return 1;
-    const QStringList keys = ClassFile::keysOf(bytes);
-    QStringList students = o.students.isEmpty() ? ClassFile::treeOrder(keys) : o.students;
+    // One pass finds every entry; each student is then read where it stands.
+    const EntryIndex index = EntryIndex::of(bytes);
+    const QStringList students = o.students.isEmpty() ? ClassFile::treeOrder(index.keys()) : o.students;
+    if (students.isEmpty()) {
+        err << QStringLiteral("Plik klasy nie zawiera żadnego ucznia: %1").arg(o.classFile) << Qt::endl;
+        return 1;
+    }
+    std::vector<qsizetype> entries;
     for (const QString &key : students) {
-        bool known = false;
-        for (const QString &k : keys)
-            known = known || ClassFile::sameKey(k, key);
-        if (!known) {
+        entries.push_back(index.find(key));
+        if (entries.back() < 0) {
             err << QStringLiteral("W pliku klasy nie ma ucznia: %1").arg(key) << Qt::endl;
             return 1;
         }
@@ -173,8 +183,8 @@ int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStrea
     PageRenderer renderer(env);
     renderer.state.strikeEmpty = o.strikeEmpty;
     PdfPageWriter pdf(o.output);
-    for (const QString &key : students) {
-        classFile.readStudent(bytes, key);
+    for (const qsizetype entry : entries) {
+        classFile.readEntryAt(bytes, entry);
         renderer.vFunRysujSwiadectwo(documents[type->id], true);
         for (int page = 0; page < type->pages; ++page) {
             SheetGeometry sheet;
@@ -188,7 +198,7 @@ int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStrea
         }
     }
     if (!pdf.finish()) {
-        err << QStringLiteral("Nie można zapisać pliku %1").arg(o.output) << Qt::endl;
+        err << QStringLiteral("Nie można zapisać pliku %1: %2").arg(o.output, pdf.error()) << Qt::endl;
         return 1;
     }
     return 0;

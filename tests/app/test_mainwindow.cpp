@@ -177,3 +177,25 @@ TEST_F(MainWindowTest, SaveAsKeepsTheModifiedMark)
     EXPECT_TRUE(w->modified());
     EXPECT_EQ(readBytes(copy), readBytes(classPath));
 }
+
+TEST_F(MainWindowTest, AStudentWithoutANameCanBeSelectedAndDeleted)
+{
+    QByteArray bytes = readBytes(classPath);
+    bytes += "<DANE SWIADECTW DLA: >\r\n\t<DANE UCZNIA SZKOLY ZAWODOWEJ>\r\n\t\t<NrPesel_DATA_EDIT>01234567890\r\n"
+             "\t</DANE UCZNIA SZKOLY ZAWODOWEJ>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
+    writeBytes(classPath, bytes);
+    a.t.dialogs.answers = {MsgAnswer::No};
+    w->openHandedFile(classPath);
+    EXPECT_EQ(treeKeys(), (QStringList{QStringLiteral("(bez nazwiska)"), QStringLiteral("Kowalska Anna"),
+                                       QStringLiteral("Nowak Jan")}));
+    select(QStringLiteral("(bez nazwiska)"), 0);
+    EXPECT_TRUE(w->studentSelected());
+    EXPECT_EQ(w->selectedStudent(), QString());
+    EXPECT_EQ(app->student().NrPesel_DATA_EDIT, QStringLiteral("01234567890"));
+    EXPECT_TRUE(w->popupMenu()->actions().first()->isEnabled());
+
+    a.t.dialogs.answers = {MsgAnswer::Yes};
+    w->UsunUczniaToolButtonClick();
+    EXPECT_EQ(a.t.dialogs.shown.back().text, QStringLiteral("Czy na pewno chcesz skasować dane ucznia:\n(bez nazwiska)"));
+    EXPECT_EQ(treeKeys(), (QStringList{QStringLiteral("Kowalska Anna"), QStringLiteral("Nowak Jan")}));
+}

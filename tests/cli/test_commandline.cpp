@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kClass = QStringLiteral(KORDALIVA_FIXTURES "/klasa_reczna.kdl");
@@ -110,4 +115,65 @@ TEST_F(CommandLineTest, BadRequestsGetAMessageAndAnExitCode)
         EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(CommandLineTest, AnExportWithNothingToWriteFailsAndLeavesTheTargetAlone)
+{
+    const QString pdf = home.filePath(QStringLiteral("stary.pdf"));
+    writeBytes(pdf, "poprzedni wynik");
+    const QString empty = home.filePath(QStringLiteral("pusta.kdl"));
+    writeBytes(empty, "");
+    const struct
+    {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("export-pdf"), empty, QStringLiteral("--document"), QStringLiteral("Klasa1"), QStringLiteral("-o"), pdf},
+         "Plik klasy nie zawiera żadnego ucznia: "},
+        {{QStringLiteral("export-pdf"), kClass, QStringLiteral("--document"), QStringLiteral("Klasa1"),
+          QStringLiteral("--student"), QStringLiteral("Nowak Jan"), QStringLiteral("-o"), pdf},
+         "W pliku klasy nie ma ucznia: Nowak Jan"},
+        {{QStringLiteral("export-pdf"), home.path(), QStringLiteral("--document"), QStringLiteral("Klasa1"), QStringLiteral("-o"), pdf},
+         "Nie można otworzyć pliku klasy: "},
+        {{QStringLiteral("list"), home.filePath(QStringLiteral("brak.kdl"))}, "(No such file or directory)"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(run(c.args), 1) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << err.toStdString();
+        EXPECT_EQ(readBytes(pdf), "poprzedni wynik");
+    }
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).size(), 2);
+}
+
+// A disk that fills up while the PDF is written: a file size limit makes
+// every write past it fail as a full disk would.
+TEST_F(CommandLineTest, AWriteErrorExitsWithTheReasonAndKeepsTheOldFile)
+{
+    const QString pdf = home.filePath(QStringLiteral("wynik.pdf"));
+    writeBytes(pdf, "poprzedni wynik");
+    const QStringList args{QStringLiteral("export-pdf"), kClass, QStringLiteral("--document"), QStringLiteral("Klasa1"),
+                           QStringLiteral("-o"), pdf};
+    ASSERT_EQ(run(args), 0) << err.toStdString();  // the data folder is ready, the export fits without a limit
+    writeBytes(pdf, "poprzedni wynik");
+    const QString errors = home.filePath(QStringLiteral("bledy.txt"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit {64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int code = run(args);
+        QFile f(errors);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(err.toUtf8());
+        f.close();
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const QString message = QString::fromUtf8(readBytes(errors));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Nie można zapisać pliku ") + pdf + QStringLiteral(": "))) << message.toStdString();
+    EXPECT_EQ(readBytes(pdf), "poprzedni wynik");
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("wynik.pdf*")}, QDir::Files).size(), 1);
 }

@@ -2,8 +2,6 @@
 
 #include "core/render/renderer.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -34,25 +32,22 @@ QRectF targetRect(const SheetGeometry &sheet, int dpi)
 }
 }  // namespace
 
-PdfPageWriter::PdfPageWriter(const QString &path) : m_path(path) {}
+PdfPageWriter::PdfPageWriter(const QString &path) : m_file(path) {}
 
-PdfPageWriter::~PdfPageWriter()
-{
-    finish();
-}
+// Without finish() nothing is committed: the half-written file is dropped.
+PdfPageWriter::~PdfPageWriter() = default;
 
 bool PdfPageWriter::addPage(const QPicture &picture, const SheetGeometry &sheet)
 {
+    if (!m_error.isEmpty())
+        return false;
     const QPageLayout layout(QPageSize(sheet.paper), sheet.orientation, QMarginsF(0, 0, 0, 0));
     if (!m_writer) {
-        // QPdfWriter says nothing about a file it cannot create: try it first.
-        QFile probe(m_path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            m_error = probe.errorString();
+        if (!m_file.open(QIODevice::WriteOnly)) {
+            m_error = m_file.errorString();
             return false;
         }
-        probe.close();
-        m_writer = std::make_unique<QPdfWriter>(m_path);
+        m_writer = std::make_unique<QPdfWriter>(&m_file);
         m_writer->setResolution(kResolution);
         m_writer->setCreator(QStringLiteral("Kordaliva"));
         m_writer->setPageLayout(layout);
@@ -71,9 +66,20 @@ bool PdfPageWriter::addPage(const QPicture &picture, const SheetGeometry &sheet)
 
 bool PdfPageWriter::finish()
 {
-    if (m_painter && m_painter->isActive())
-        return m_painter->end();
-    return m_error.isEmpty();
+    if (!m_error.isEmpty() || !m_writer)
+        return false;
+    if (m_painter->isActive() && !m_painter->end()) {
+        m_error = QStringLiteral("nie można zakończyć zapisu PDF");
+        return false;
+    }
+    m_painter.reset();
+    m_writer.reset();
+    // A failed write anywhere in the file (a full disk) fails the commit.
+    if (!m_file.commit()) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QImage renderSheet(const QPicture &picture, const SheetGeometry &sheet, int dpi)

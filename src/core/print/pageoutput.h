@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPicture>
 #include <QRectF>
+#include <QSaveFile>
 #include <QString>
 
 #include <memory>
@@ -25,7 +26,8 @@ struct SheetGeometry
     static QRect toPixels(const QRectF &mm, int dpiX, int dpiY);
 };
 
-// Writes page pictures, one per sheet, into a PDF file.
+// Writes page pictures, one per sheet, into a PDF file. The file appears
+// only when finish() succeeds: until then an older one stays as it was.
 class PdfPageWriter
 {
 public:
@@ -40,7 +42,7 @@ public:
     QString error() const { return m_error; }
 
 private:
-    QString m_path;
+    QSaveFile m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     QString m_error;

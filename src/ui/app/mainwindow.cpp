@@ -134,12 +134,23 @@ void TFGlowna::buildPopup()
     vFunUstawMenu();
 }
 
-QString TFGlowna::selectedStudent() const
+const QTreeWidgetItem *TFGlowna::selectedStudentItem() const
 {
     const QTreeWidgetItem *item = TreeView->currentItem();
     if (!item || !item->isSelected())
-        return {};
-    return item->parent() ? item->parent()->text(0) : item->text(0);
+        return nullptr;
+    return item->parent() ? item->parent() : item;
+}
+
+bool TFGlowna::studentSelected() const
+{
+    return selectedStudentItem() != nullptr;
+}
+
+QString TFGlowna::selectedStudent() const
+{
+    const QTreeWidgetItem *item = selectedStudentItem();
+    return item ? item->data(0, kKeyRole).toString() : QString();
 }
 
 QString TFGlowna::selectedDocument() const
@@ -152,15 +163,14 @@ QString TFGlowna::selectedDocument() const
 
 void TFGlowna::vFunUstawMenu()
 {
-    m_popupDelete->setEnabled(!selectedStudent().isEmpty());
+    m_popupDelete->setEnabled(studentSelected());
 }
 
 void TFGlowna::TreeViewClick()
 {
-    const QString student = selectedStudent();
     // Every click reads the entry again, so the documents hold what the class file holds.
-    if (!student.isEmpty() && m_services.classFile)
-        m_services.classFile->bFunWczytajDaneUcznia(student);
+    if (studentSelected() && m_services.classFile)
+        m_services.classFile->bFunWczytajDaneUcznia(selectedStudent());
     if (const DocumentType *type = catalogue::byTreeLabel(selectedDocument()); type && m_services.renderer) {
         m_services.renderer->state.strikeEmpty = WykreskujPusteCheckBox->isChecked();
         m_services.renderer->vFunRysujSwiadectwo((*m_services.documents)[type->id], false);
@@ -278,12 +288,12 @@ void TFGlowna::warnNoStudent()
 void TFGlowna::UsunUczniaToolButtonClick()
 {
     setModified(true);
-    const QString student = selectedStudent();
-    if (student.isEmpty()) {
+    if (!studentSelected()) {
         warnNoStudent();
-    } else if (m_env.dialogs().ask(QStringLiteral("Czy na pewno chcesz skasować dane ucznia:\n") + student,
+    } else if (m_env.dialogs().ask(QStringLiteral("Czy na pewno chcesz skasować dane ucznia:\n") +
+                                       selectedStudentItem()->text(0),
                                    QStringLiteral("Usuń"), MsgIcon::Warning)) {
-        m_services.classFile->bFunUsunUcznia(student);
+        m_services.classFile->bFunUsunUcznia(selectedStudent());
     }
     m_services.classFile->bFunWczytajListeUczniow();
 }
@@ -353,7 +363,9 @@ void TFGlowna::vFunWypelnijDrzewo(const QStringList &keys)
     TreeView->clear();
     QList<QTreeWidgetItem *> roots;
     for (const QString &key : ClassFile::treeOrder(keys)) {
-        auto *student = new QTreeWidgetItem(QStringList{key});
+        // A student saved without a name still needs a node to be picked and deleted.
+        auto *student = new QTreeWidgetItem(QStringList{key.isEmpty() ? kNoNameLabel : key});
+        student->setData(0, kKeyRole, key);
         for (const DocumentType &t : catalogue::all()) {
             // An empty node separates the two editions of the blanks.
             if (t.id == DocId::Klasa1a)

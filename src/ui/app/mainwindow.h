@@ -19,6 +19,7 @@ class QScrollArea;
 class QTabWidget;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The main window: the class tree, the two-page preview and every command.
 class TFGlowna : public QMainWindow, public PreviewView
@@ -69,8 +70,11 @@ public:
     void vFunWypelnijDrzewo(const QStringList &keys);
 
     // The selection as the commands read it: the student's key and the
-    // document node's label (both empty when nothing fits).
+    // document node's label (both empty when nothing fits). A student may be
+    // selected whose key is empty.
+    bool studentSelected() const;
     QString selectedStudent() const;
+    static inline const QString kNoNameLabel = QStringLiteral("(bez nazwiska)");
     QString selectedDocument() const;
 
     // Commands
@@ -101,6 +105,8 @@ private:
     void askToSaveChanges();
     void openClassFile(const QString &path);
     void buildMenus();
+    const QTreeWidgetItem *selectedStudentItem() const;
+    static constexpr int kKeyRole = Qt::UserRole;
     void buildToolbar();
     void buildPopup();
     bool saveClass();
