@@ -73,14 +73,19 @@ void BM_ExportClass(benchmark::State &state)
     QTextStream o(&out), e(&err);
     const QStringList args{QStringLiteral("export-pdf"), kdl, QStringLiteral("--document"), QStringLiteral("Klasa1"),
                            QStringLiteral("-o"), dir.filePath(QStringLiteral("klasa.pdf"))};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(commandline::run(args, platform, o, e));
+    for (auto _ : state) {
+        if (commandline::run(args, platform, o, e) != 0) {
+            state.SkipWithError(err.toLocal8Bit().constData());
+            break;
+        }
+    }
+    state.counters["MB"] = double(bytes.size()) / 1e6;
 }
 
 }  // namespace
 
 BENCHMARK(BM_RenderCertificate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportClass)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportClass)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

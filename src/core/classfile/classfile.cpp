@@ -145,28 +145,41 @@ qsizetype entryEnd(const QByteArray &bytes, qsizetype begin)
     return bytes.size();
 }
 
-// The bytes of the file without every entry of the key. Kept spans are
-// copied whole, so every other line stays byte for byte as it was.
-QByteArray withoutEntries(const QByteArray &bytes, const QByteArray &wanted)
+// The parts of a rewritten working copy, written one after another: spans
+// of the old file are written straight from it, never copied in memory.
+using Parts = std::vector<QByteArrayView>;
+
+const QByteArrayView kLineEnd("\r\n");
+
+// A last line without its line end gets one, so that an appended entry starts a line.
+void endLastLine(const QByteArrayView &bytes, Parts *parts)
 {
-    QByteArray out;
-    out.reserve(bytes.size());
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        parts->push_back(kLineEnd);
+}
+
+// The file without every entry of the key. Kept spans are taken whole, so
+// every other line stays byte for byte as it was.
+Parts withoutEntries(const QByteArray &bytes, const QByteArray &wanted)
+{
+    Parts parts;
     HeaderFinder headers(bytes);
     RawLine header;
-    qsizetype kept = 0;  // start of the span not yet copied
+    qsizetype kept = 0;  // start of the span not yet taken
     qsizetype from = 0;
     while (headers.next(from, &header)) {
         from = header.next;
         if (upperAZ(headers.key(header)) != wanted)
             continue;
-        out.append(bytes.constData() + kept, header.begin - kept);
+        if (header.begin > kept)
+            parts.emplace_back(bytes.constData() + kept, header.begin - kept);
         kept = from = entryEnd(bytes, header.next);
     }
-    out.append(bytes.constData() + kept, bytes.size() - kept);
-    // A last line without its line end gets one, so that an appended entry starts a line.
-    if (!out.isEmpty() && !out.endsWith('\n'))
-        out.append("\r\n");
-    return out;
+    if (bytes.size() > kept)
+        parts.emplace_back(bytes.constData() + kept, bytes.size() - kept);
+    if (!parts.empty())
+        endLastLine(parts.back(), &parts);
+    return parts;
 }
 
 }  // namespace
@@ -395,7 +408,7 @@ QStringList ClassFile::entryLines(const QString &key) const
     return lines;
 }
 
-ClassFile::Rewrite ClassFile::replaceWorkingCopy(const QByteArray &bytes, const QString &scratch)
+ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
     m_index.reset();
@@ -403,10 +416,13 @@ ClassFile::Rewrite ClassFile::replaceWorkingCopy(const QByteArray &bytes, const 
     // copy's place in one step.
     QFile f(scratch);
     platform::clearLastError();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return Rewrite::ScratchFailed;
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        return Rewrite::ReplaceFailed;
+    for (const QByteArrayView &part : parts) {
+        if (f.write(part.data(), part.size()) != part.size())
+            return Rewrite::ReplaceFailed;
+    }
     f.close();
     return m_env.platform().replaceFile(scratch, work) ? Rewrite::Done : Rewrite::ReplaceFailed;
 }
@@ -434,13 +450,10 @@ bool ClassFile::bFunDopiszUcznia(const QString &key)
                             AppEnv::errorCodeText());
         return false;
     }
-    QByteArray bytes;
-    bytes.reserve(file.bytes().size() + entry.size() + 2);
-    bytes.append(file.bytes());
-    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-        bytes.append("\r\n");
-    bytes.append(entry);
-    if (replaceWorkingCopy(bytes, m_env.dataPath(QStringLiteral("temp.kdl"))) != Rewrite::Done) {
+    Parts parts{file.bytes()};
+    endLastLine(file.bytes(), &parts);
+    parts.push_back(entry);
+    if (replaceWorkingCopy(parts, m_env.dataPath(QStringLiteral("temp.kdl"))) != Rewrite::Done) {
         m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
                             AppEnv::errorCodeText());
         return false;
@@ -499,9 +512,9 @@ void ClassFile::vFunZastapUcznia(const QString &previousKey)
             return;
         }
     }
-    QByteArray updated = withoutEntries(file.bytes(), keyBytes(previousKey));
-    updated.append(entry);
-    if (replaceWorkingCopy(updated, scratch) != Rewrite::Done) {
+    Parts parts = withoutEntries(file.bytes(), keyBytes(previousKey));
+    parts.push_back(entry);
+    if (replaceWorkingCopy(parts, scratch) != Rewrite::Done) {
         dialogs.message(QStringLiteral("Błąd podczas próby przeniesienia pliku\nCel: ") + work +
                             QStringLiteral("\nŹródło: ") + scratch + AppEnv::errorCodeText(),
                         AppEnv::kErrorCaption, MsgIcon::Error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -87,7 +88,7 @@ public:
 
 private:
     enum class Rewrite { Done, ScratchFailed, ReplaceFailed };
-    Rewrite replaceWorkingCopy(const QByteArray &bytes, const QString &scratch);
+    Rewrite replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch);
     // The working copy's entries, found again only when the file changed.
     const EntryIndex *workingCopyIndex(const QByteArray &bytes);
     // The entry's bytes; false (reported) when a value cannot be stored.
