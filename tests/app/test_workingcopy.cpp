@@ -122,6 +122,16 @@ TEST(WorkingCopy, ALeftoverWithNothingUnsavedIsDeletedSilently)
     EXPECT_EQ(app.mainWindow().currentFile(), QString());
 }
 
+TEST(WorkingCopy, ABrokenLockFileDoesNotKeepTheProgramFromStarting)
+{
+    AppTest a;
+    writeBytes(a.t.dataFile(QStringLiteral("data_temp.lock")), "\x01\x02 nie jest blokada");
+    Application &app = a.make();
+    ASSERT_TRUE(app.start(QString()));
+    EXPECT_TRUE(app.workingCopyOwner().owns());
+    EXPECT_TRUE(a.t.dialogs.shown.empty());
+}
+
 TEST(WorkingCopy, EndingWithChangesThatCouldNotBeSavedKeepsThemForTheNextStart)
 {
     AppTest a;

@@ -36,6 +36,12 @@ WorkingCopyOwner::Claim WorkingCopyOwner::claim()
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
         return Claim::Owned;
+    qint64 pid = 0;
+    QString host, app;
+    // A lock file that names no program (a broken one) is nobody's.
+    if (m_lock->error() == QLockFile::LockFailedError && !m_lock->getLockInfo(&pid, &host, &app) &&
+        m_lock->removeStaleLockFile() && m_lock->tryLock(0))
+        return Claim::Owned;
     const bool held = m_lock->error() == QLockFile::LockFailedError;
     m_lock.reset();
     return held ? Claim::HeldByRunningProgram : Claim::Failed;
