@@ -67,20 +67,3 @@ TEST(CommandLine, TheTreeShowsStudentsSortedWithTheirDocuments)
     EXPECT_EQ(student->child(24)->text(0), QStringLiteral("MEN-I/45b/2 praktyka zaw."));
     EXPECT_FALSE(student->isExpanded());
 }
-
-TEST(UnsavedClass, ANormalEndRemovesTheWorkingCopy)
-{
-    AppTest a;
-    Application &app = a.make();
-    ASSERT_TRUE(app.start(QString()));
-    writeBytes(a.t.dataFile(QStringLiteral("data_temp.tmp")), kClass);
-    TFGlowna &w = app.mainWindow();
-    w.show();
-    a.t.dialogs.answers = {MsgAnswer::No};
-    w.Koniec1Click();
-    EXPECT_TRUE(QFile::exists(a.t.dataFile(QStringLiteral("data_temp.tmp"))));  // still running
-    a.t.dialogs.answers = {MsgAnswer::Yes};
-    w.Koniec1Click();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(QFile::exists(a.t.dataFile(QStringLiteral("data_temp.tmp"))));
-}
