@@ -199,3 +199,44 @@ TEST_F(MainWindowTest, AStudentWithoutANameCanBeSelectedAndDeleted)
     EXPECT_EQ(a.t.dialogs.shown.back().text, QStringLiteral("Czy na pewno chcesz skasować dane ucznia:\n(bez nazwiska)"));
     EXPECT_EQ(treeKeys(), (QStringList{QStringLiteral("Kowalska Anna"), QStringLiteral("Nowak Jan")}));
 }
+
+TEST(MainWindowSettings, TheStrikeOutSettingIsWrittenOnlyWhenTheFileHoldsAnotherValue)
+{
+    const struct
+    {
+        QByteArray settings;
+        int firstClickWrites;  // the first click compares with what the start read
+    } cases[] = {
+        {"<WYKRESKUJ_PUSTE>TRUE\r\n", 0},
+        {"<WYKRESKUJ_PUSTE>FALSE\r\n", 0},
+        {"<WYKRESKUJ_PUSTE>TRUE \r\n", 1},  // not ticked at start, stored as FALSE
+        {"<MARGINESY>A4\r\n", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.settings.toStdString());
+        AppTest a;
+        const QString setFile = a.t.dataFile(QStringLiteral("ustawienia.set"));
+        writeBytes(setFile, c.settings);
+        Application &app = a.make();
+        ASSERT_TRUE(app.start(QString()));
+        TFGlowna &w = app.mainWindow();
+        const int atStart = a.t.platform.copiesTo[setFile];
+        auto writes = [&] { return a.t.platform.copiesTo[setFile] - atStart; };
+        const QString ticked = w.WykreskujPusteCheckBox->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+
+        w.TreeViewClick();
+        w.TreeViewClick();
+        EXPECT_EQ(writes(), c.firstClickWrites);
+        EXPECT_EQ(app.settings().strFunWczytajDanaZPlikuUstawien(Settings::kStrikeEmpty), ticked);
+
+        // Every toggle of the check box is stored once, however many clicks follow.
+        for (int toggle = 1; toggle <= 2; ++toggle) {
+            w.WykreskujPusteCheckBox->click();
+            w.TreeViewClick();
+            EXPECT_EQ(writes(), c.firstClickWrites + toggle);
+            EXPECT_EQ(app.settings().strFunWczytajDanaZPlikuUstawien(Settings::kStrikeEmpty),
+                      w.WykreskujPusteCheckBox->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        }
+        EXPECT_TRUE(a.t.dialogs.shown.empty());
+    }
+}

@@ -101,3 +101,62 @@ TEST_F(SettingsTest, AValueOutsideTheCodePageIsReportedAndNotWritten)
     EXPECT_TRUE(t.dialogs.shown[0].text.startsWith(QStringLiteral("Funkcja: bFunZapiszDanaDoPlikuUstawien()\n\nTekst zawiera znak U+0416")));
     EXPECT_EQ(readBytes(setFile()), QByteArray("<MARGINESY>A4\r\n"));
 }
+
+TEST_F(SettingsTest, AWriteIfChangedSkipsTheValueLastReadOrWritten)
+{
+    writeLines(setFile(), {QStringLiteral("<MARGINESY>A4"), QStringLiteral("<WYKRESKUJ_PUSTE>TRUE")});
+    auto writes = [this] { return t.platform.copiesTo[setFile()]; };
+    // Nothing read yet: the value is written even though the file holds it.
+    ASSERT_TRUE(settings.bFunZapiszDanaJesliZmieniona(Settings::kStrikeEmpty, QStringLiteral("TRUE")));
+    EXPECT_EQ(writes(), 1);
+
+    const struct
+    {
+        const char *what;
+        QString value;
+        int writes;
+    } steps[] = {
+        {"as written", QStringLiteral("TRUE"), 1},
+        {"changed", QStringLiteral("FALSE"), 2},
+        {"as written again", QStringLiteral("FALSE"), 2},
+        {"changed back", QStringLiteral("TRUE"), 3},
+    };
+    for (const auto &s : steps) {
+        EXPECT_TRUE(settings.bFunZapiszDanaJesliZmieniona(Settings::kStrikeEmpty, s.value)) << s.what;
+        EXPECT_EQ(writes(), s.writes) << s.what;
+        EXPECT_EQ(settings.strFunWczytajDanaZPlikuUstawien(Settings::kStrikeEmpty), s.value) << s.what;
+    }
+    // Another key is a value of its own.
+    EXPECT_TRUE(settings.bFunZapiszDanaJesliZmieniona(Settings::kMargins, QStringLiteral("TRUE")));
+    EXPECT_EQ(writes(), 4);
+
+    // What a read finds counts like what was written.
+    writeLines(setFile(), {QStringLiteral("<WYKRESKUJ_PUSTE>FALSE")});
+    EXPECT_EQ(settings.strFunWczytajDanaZPlikuUstawien(Settings::kStrikeEmpty), QStringLiteral("FALSE"));
+    EXPECT_TRUE(settings.bFunZapiszDanaJesliZmieniona(Settings::kStrikeEmpty, QStringLiteral("FALSE")));
+    EXPECT_EQ(writes(), 4);
+    EXPECT_TRUE(t.dialogs.shown.empty());
+}
+
+TEST_F(SettingsTest, AfterAFailedWriteOrAReadWithoutTheKeyTheNextWriteHappens)
+{
+    writeLines(setFile(), {QStringLiteral("<MARGINESY>A4")});
+    auto writes = [this] { return t.platform.copiesTo[setFile()]; };
+    // No such key in the file: even an empty value is written.
+    EXPECT_EQ(settings.strFunWczytajDanaZPlikuUstawien(Settings::kStrikeEmpty), QString());
+    EXPECT_TRUE(settings.bFunZapiszDanaJesliZmieniona(Settings::kStrikeEmpty, QString()));
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(readBytes(setFile()), QByteArray("<MARGINESY>A4\r\n<WYKRESKUJ_PUSTE>\r\n"));
+
+    ASSERT_TRUE(settings.bFunZapiszDanaJesliZmieniona(Settings::kMargins, QStringLiteral("A3")));
+    t.platform.failCopyTo[setFile()] = ENOSPC;
+    EXPECT_FALSE(settings.bFunZapiszDanaJesliZmieniona(Settings::kMargins, QStringLiteral("A5")));
+    EXPECT_EQ(t.dialogs.shown.size(), 1u);
+    t.platform.failCopyTo.clear();
+    // The file still holds A3, but the failure left that unknown.
+    EXPECT_TRUE(settings.bFunZapiszDanaJesliZmieniona(Settings::kMargins, QStringLiteral("A3")));
+    EXPECT_EQ(writes(), 3);
+    EXPECT_TRUE(settings.bFunZapiszDanaJesliZmieniona(Settings::kMargins, QStringLiteral("A5")));
+    EXPECT_EQ(writes(), 4);
+    EXPECT_EQ(readBytes(setFile()), QByteArray("<MARGINESY>A5\r\n<WYKRESKUJ_PUSTE>\r\n"));
+}

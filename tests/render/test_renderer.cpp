@@ -4,6 +4,8 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -313,4 +315,109 @@ TEST_F(RendererTest, FormattingModeMarksTheSelectedObjectAndScrollsToIt)
             EXPECT_EQ(page->rects[0].rect, c.mark) << c.line.toStdString();
         }
     }
+}
+
+namespace {
+
+// A blank as the paper pictures are stored: 8 bits with a palette, or 32.
+QImage blank(QSize size, QColor colour, bool paletted)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    for (int y = 0; y < size.height(); y += 50)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(40, 40, 160));  // ruled lines, so that a shift shows
+    return paletted ? image.convertToFormat(QImage::Format_Indexed8) : image;
+}
+
+// The preview composed from scratch: the blank decoded, made 32-bit at
+// 96 dpi, the page picture laid over it.
+QImage composedFromScratch(const QString &blankPath, const QPicture &page)
+{
+    QImage image(blankPath);
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRect r = PageRenderer::kPreviewRect;
+    PageRenderer::stretchPicture(p, page, QRectF(r.left(), r.top(), r.width(), r.height()));
+    return image;
+}
+
+}  // namespace
+
+TEST_F(RendererTest, ThePreviewIsTheBlankWithThePageOverItAtEveryDrawing)
+{
+    const QString blanks[] = {t.dataFile(QStringLiteral("grafika/sw_str1_prw.bmp")),
+                              t.dataFile(QStringLiteral("grafika/sw_str2_prw.bmp"))};
+    calibrate(DocId::Klasa1, {QStringLiteral("<%1>100,0,800,300,Times New Roman,40,0,1,0,0,0").arg(kName),
+                              QStringLiteral("<ZMIENNA_Szczegolne1_STR2_DATA_EDIT>100,0,700,200,Times New Roman,12,0,0,0,0,0"),
+                              QStringLiteral("<Linia_STR1_LINIA_Z_KROPEK>100,0,700,600,Times New Roman,12,0,0,0,0,0")});
+    const struct
+    {
+        QSize size;
+        bool paletted;
+    } kinds[] = {{QSize(1031, 1462), true}, {QSize(1031, 1462), false}, {QSize(1100, 1500), true}};
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(testing::Message() << (kind.paletted ? 8 : 32) << "-bit blank of " << kind.size.width() << " x "
+                                        << kind.size.height());
+        ASSERT_TRUE(blank(kind.size, QColor(230, 240, 230), kind.paletted).save(blanks[0], "BMP"));
+        ASSERT_TRUE(blank(kind.size, QColor(240, 230, 230), kind.paletted).save(blanks[1], "BMP"));
+        // Another document in between, and drawings that leave fields
+        // empty: nothing of an earlier drawing may stay on the preview.
+        Document first(DocId::Klasa1), second(DocId::Klasa1);
+        first.setText(kName, QStringLiteral("Jan Kowalski"));
+        first.setText(QStringLiteral("ZMIENNA_Szczegolne1_STR2_DATA_EDIT"), QStringLiteral("wzorowe"));
+        second.setText(kName, QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMM"));
+        for (const Document *d : {&first, &second, &first, &first}) {
+            renderer.vFunRysujSwiadectwo(*d, false);
+            for (int i = 0; i < 2; ++i) {
+                const QImage expected = composedFromScratch(blanks[i], renderer.page(i));
+                ASSERT_EQ(renderer.previewImage(i).format(), expected.format());
+                ASSERT_EQ(renderer.previewImage(i).size(), kind.size);
+                EXPECT_TRUE(renderer.previewImage(i) == expected) << "page " << i + 1;
+            }
+        }
+    }
+    EXPECT_TRUE(t.dialogs.shown.empty());
+}
+
+TEST_F(RendererTest, ABlankReplacedOnDiskShowsAtTheNextDrawing)
+{
+    const QString path = t.dataFile(QStringLiteral("grafika/wywiadowka_prw.bmp"));
+    calibrate(DocId::Wywiadowka, {});
+    Document d(DocId::Wywiadowka);
+    const QSize size(1031, 1462);
+    ASSERT_TRUE(blank(size, QColor(200, 200, 200), true).save(path, "BMP"));
+    renderer.vFunRysujSwiadectwo(d, false);
+    EXPECT_EQ(QColor(renderer.previewImage(0).pixel(20, 20)), QColor(200, 200, 200));
+
+    // A copy of a new blank may keep the old time or the old size: either tells.
+    const struct
+    {
+        const char *what;
+        QImage replacement;
+        bool keepTime;
+    } cases[] = {
+        {"same size, later time", blank(size, QColor(250, 220, 220), true), false},
+        {"other size, same time", blank(size, QColor(220, 250, 220), false), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = QFileInfo(path).size();
+        const QDateTime time = QFileInfo(path).lastModified();
+        ASSERT_TRUE(c.replacement.save(path, "BMP"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(c.keepTime ? time : time.addSecs(10), QFileDevice::FileModificationTime));
+        file.close();
+        ASSERT_EQ(QFileInfo(path).size() == before, !c.keepTime);
+        ASSERT_EQ(QFileInfo(path).lastModified() == time, c.keepTime);
+        renderer.vFunRysujSwiadectwo(d, false);
+        EXPECT_EQ(renderer.previewImage(0).pixel(20, 20), c.replacement.pixel(20, 20));
+    }
+    EXPECT_TRUE(t.dialogs.shown.empty());
 }

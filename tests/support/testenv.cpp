@@ -42,7 +42,10 @@ bool TestPlatform::openWithDefaultHandler(const QString &pathOrUrl)
 
 bool TestPlatform::copyFile(const QString &source, const QString &target, bool overwrite)
 {
-    return !fails(failCopyTo, target) && LinuxPlatform::copyFile(source, target, overwrite);
+    if (fails(failCopyTo, target) || !LinuxPlatform::copyFile(source, target, overwrite))
+        return false;
+    ++copiesTo[target];
+    return true;
 }
 
 bool TestPlatform::moveFile(const QString &from, const QString &to)

@@ -34,6 +34,7 @@ public:
     bool makeFolder(const QString &path) override;
 
     QStringList opened;
+    std::map<QString, int> copiesTo;  // successful copies by target
 };
 
 // A whole program's surroundings in a temporary folder:

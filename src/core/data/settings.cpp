@@ -23,18 +23,30 @@ QString afterFirstBracket(const QString &line)
 
 QString Settings::strFunWczytajDanaZPlikuUstawien(const QString &key)
 {
+    m_known.erase(key);
     QStringList lines;
     if (!linefile::read(m_env.dataPath(QStringLiteral("ustawienia.set")), &lines))
         return {};
     for (const QString &line : lines) {
         if (line.contains(key))
-            return afterFirstBracket(line);
+            return m_known[key] = afterFirstBracket(line);
     }
     return {};
 }
 
+bool Settings::bFunZapiszDanaJesliZmieniona(const QString &key, const QString &value)
+{
+    // A write replaces the file and flushes it to disk: too slow for every click.
+    const auto known = m_known.find(key);
+    if (known != m_known.end() && known->second == value)
+        return true;
+    return bFunZapiszDanaDoPlikuUstawien(key, value);
+}
+
 bool Settings::bFunZapiszDanaDoPlikuUstawien(const QString &key, const QString &value)
 {
+    // Whatever fails below, the file may hold either value now.
+    m_known.erase(key);
     const QString folder = m_env.strFunSciezkaGlownegoKatalogu();
     const QString setPath = AppEnv::joinPath(folder, QStringLiteral("ustawienia.set"));
     const QString tmpPath = AppEnv::joinPath(folder, QStringLiteral("ustawienia.tmp"));
@@ -82,5 +94,6 @@ bool Settings::bFunZapiszDanaDoPlikuUstawien(const QString &key, const QString &
                             QStringLiteral("\ndo:\n") + setPath + AppEnv::errorCodeText());
         return false;
     }
+    m_known[key] = value;
     return true;
 }

@@ -2,11 +2,14 @@
 
 #include <QString>
 
+#include <map>
+
 class AppEnv;
 
 // The settings file "ustawienia.set": key lines such as "<WYKRESKUJ_PUSTE>TRUE".
 // A line belongs to a key when the key occurs anywhere in it; its value is
-// everything after the line's first ">". Opened anew for every call.
+// everything after the line's first ">". Opened anew for every call but
+// bFunZapiszDanaJesliZmieniona, which may know the value is there already.
 class Settings
 {
 public:
@@ -21,7 +24,11 @@ public:
     QString strFunWczytajDanaZPlikuUstawien(const QString &key);
     // True when the file now holds the value.
     bool bFunZapiszDanaDoPlikuUstawien(const QString &key, const QString &value);
+    // The same, but the file is left alone when the value is what this
+    // object last read from it or wrote to it for the key.
+    bool bFunZapiszDanaJesliZmieniona(const QString &key, const QString &value);
 
 private:
     AppEnv &m_env;
+    std::map<QString, QString> m_known;  // key -> value the file held at the last read or write
 };

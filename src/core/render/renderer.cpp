@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <cstring>
+
 namespace {
 
 const QString kEagle = QStringLiteral("GRAFIKA: ORZELEK");
@@ -86,6 +88,28 @@ const Dispatch &dispatchFor(DocId id)
     return catalogue::type(id).isCertificate() ? classes : otherPages;
 }
 
+// The form the preview paints on: 32 bits at 96 dpi, whatever the bitmap carried.
+QImage previewReady(QImage image)
+{
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    return image;
+}
+
+// Into the preview's own pixels when nothing else holds them and they fit;
+// a view that still shows the last preview keeps it and gets a new one.
+void layBlank(QImage &preview, const QImage &blank)
+{
+    if (preview.isDetached() && preview.size() == blank.size() && preview.format() == blank.format() &&
+        preview.bytesPerLine() == blank.bytesPerLine()) {
+        std::memcpy(preview.bits(), blank.constBits(), size_t(blank.sizeInBytes()));
+        return;
+    }
+    preview = blank.copy();
+}
+
 }  // namespace
 
 PageRenderer::PageRenderer(AppEnv &env) : m_env(env) {}
@@ -150,14 +174,9 @@ void PageRenderer::vFunPokazStrony()
     for (size_t i = 0; i < 2; ++i) {
         QImage &image = m_previews[i];
         if (image.isNull()) {
-            image = QImage(1031, 1462, QImage::Format_RGB32);
+            image = previewReady(QImage(1031, 1462, QImage::Format_RGB32));
             image.fill(Qt::white);
         }
-        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
-            image = image.convertToFormat(QImage::Format_RGB32);
-        // A bitmap may carry any resolution; the preview is drawn at 96 dpi.
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
@@ -280,6 +299,25 @@ void PageRenderer::vFunRysujLinieZKropek(CalibrationEntry &e, QPainter &surface)
     const QFontMetrics metrics(dots, surface.device());
     surface.drawText(QPointF(e.left, e.bottom - 14 + metrics.ascent()), QString(count, u'.'));
     surface.setFont(previous);
+}
+
+const QImage *PageRenderer::background(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        m_backgrounds.erase(path);
+        return nullptr;
+    }
+    // Decoding a blank costs more than drawing the page, but one replaced
+    // on disk must show at the next click.
+    Background &b = m_backgrounds[path];
+    if (b.size != file.size() || b.modified != file.lastModified()) {
+        b.size = file.size();
+        b.modified = file.lastModified();
+        QImage image;
+        b.image = image.load(path) ? previewReady(std::move(image)) : QImage();
+    }
+    return b.image.isNull() ? nullptr : &b.image;
 }
 
 bool PageRenderer::graphicFileMissing(const QString &path)
@@ -435,11 +473,10 @@ void PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
         finishPictures();
         return;
     }
+    // A blank that cannot be read leaves what the page showed before.
     for (int i = 0; i < type.pages && i < type.backgrounds.size(); ++i) {
-        const QString background = m_env.dataPath(type.backgrounds[i]);
-        QImage image;
-        if (QFileInfo::exists(background) && image.load(background))
-            m_previews[size_t(i)] = image;
+        if (const QImage *blank = background(m_env.dataPath(type.backgrounds[i])))
+            layBlank(m_previews[size_t(i)], *blank);
     }
     vFunPokazStrony();
 }

@@ -2,11 +2,13 @@
 
 #include "core/render/calibration.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QPicture>
 #include <QString>
 
 #include <array>
+#include <map>
 #include <memory>
 
 class AppEnv;
@@ -82,6 +84,15 @@ private:
     void scrollTo(const CalibrationEntry &entry, int vertical, bool horizontal);
     void drawLine(const Document &document, const QString &line);
     bool graphicFileMissing(const QString &path);
+    const QImage *background(const QString &path);
+
+    // A blank decoded for the preview, and the file it came from as it was then.
+    struct Background
+    {
+        qint64 size = -1;
+        QDateTime modified;
+        QImage image;  // null when the file could not be decoded
+    };
 
     AppEnv &m_env;
     PreviewView *m_view = nullptr;
@@ -90,6 +101,7 @@ private:
     std::array<QPicture, 2> m_pictures;
     std::array<std::unique_ptr<QPainter>, 2> m_surfaces;
     std::array<QImage, 2> m_previews;
+    std::map<QString, Background> m_backgrounds;  // by path
     QString m_previousMemo;
     int m_memoLine = 0;
 };

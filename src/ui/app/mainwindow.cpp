@@ -177,7 +177,7 @@ void TFGlowna::TreeViewClick()
     }
     vFunUstawMenu();
     if (m_services.settings)
-        m_services.settings->bFunZapiszDanaDoPlikuUstawien(
+        m_services.settings->bFunZapiszDanaJesliZmieniona(
             Settings::kStrikeEmpty,
             WykreskujPusteCheckBox->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
 }
