@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer and runs each for a while.
-#   scripts/fuzz.sh [SECONDS]   (default 60 per target)
+# Builds the fuzz targets with clang's libFuzzer and runs each for a while,
+# one after another.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]   (default 60 per target, all targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(classfile calibration entry_roundtrip)
 scripts/deps.sh
 command -v clang++ >/dev/null || { apt-get install -y -qq clang >/dev/null; }
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORDALIVA_FUZZ=ON \
-  -DKORDALIVA_SANITIZE=ON -DKORDALIVA_TESTS=OFF -DKORDALIVA_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_classfile fuzz_calibration
-export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-for target in classfile calibration; do
+  -DKORDALIVA_TESTS=OFF -DKORDALIVA_BENCH=OFF >/dev/null
+# Others build on the same machine: two jobs at most.
+jobs=$(nproc)
+[ "$jobs" -le 2 ] || jobs=2
+cmake --build build-fuzz -j"$jobs" --target "${targets[@]/#/fuzz_}"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1
+status=0
+for target in "${targets[@]}"; do
   work="build-fuzz/corpus-$target"
   mkdir -p "$work"
-  "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=65536 "$work" "fuzz/corpus/$target"
+  # A crash does not stop the other targets; it lands in build-fuzz, and the
+  # log keeps libFuzzer's figures.
+  "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/$target-" "$work" "fuzz/corpus/$target" 2>&1 | tee "build-fuzz/fuzz_$target.log" || status=1
 done
+exit $status

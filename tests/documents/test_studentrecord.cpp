@@ -70,6 +70,28 @@ TEST(StudentRecord, SexIsMaleOnlyForTheExactWord)
     }
 }
 
+TEST(StudentRecord, BlockWithoutSexLineReadsAsAnEmptyOneAndWritesBackTheSame)
+{
+    const QStringList without{QStringLiteral("\t\t<Imie_DATA_EDIT>Ewa"),
+                              QStringLiteral("\t</DANE UCZNIA SZKOLY ZAWODOWEJ>")};
+    const QStringList empty{QStringLiteral("\t\t<Plec_DATA_COMBOBOX>"), without[0], without[1]};
+    StudentRecord a, b, again;
+    a.Plec_DATA_COMBOBOX = StudentRecord::kMale;  // nothing of the student before may stay
+    LineCursor inA(without), inB(empty);
+    a.readBlock(inA);
+    b.readBlock(inB);
+    EXPECT_EQ(a.Plec_DATA_COMBOBOX, StudentRecord::kFemale);
+    QStringList written, writtenB;
+    a.writeBlock(&written);
+    b.writeBlock(&writtenB);
+    EXPECT_EQ(written, writtenB);
+    LineCursor inAgain(written);
+    again.readBlock(inAgain);
+    QStringList rewritten;
+    again.writeBlock(&rewritten);
+    EXPECT_EQ(rewritten, written);
+}
+
 TEST(StudentRecord, ClearingKeepsBirthYearTownAndVoivodeship)
 {
     StudentRecord r = kowalska();

@@ -68,6 +68,9 @@ void StudentRecord::readLowerSecondaryBlock(LineCursor &in)
 void StudentRecord::read(LineCursor &in, const QString &closingTag)
 {
     clear();
+    // A missing sex line reads like an empty one, as a woman: otherwise the
+    // entry would change on its first save.
+    Plec_DATA_COMBOBOX = kFemale;
     // Only a line that is itself the closing line ends the block, so a value
     // holding the tag cannot cut it short.
     const QString closingLine = u'\t' + closingTag;
