@@ -90,6 +90,14 @@ TEST(StudentRecord, BlockWithoutSexLineReadsAsAnEmptyOneAndWritesBackTheSame)
     QStringList rewritten;
     again.writeBlock(&rewritten);
     EXPECT_EQ(rewritten, written);
+
+    // Another school's file says nothing of the sex: nothing is chosen for the teacher.
+    const QStringList imported{without[0], QStringLiteral("\t</DANE UCZNIA GIMNAZJUM>")};
+    StudentRecord c;
+    c.Plec_DATA_COMBOBOX = StudentRecord::kMale;
+    LineCursor inC(imported);
+    c.readLowerSecondaryBlock(inC);
+    EXPECT_EQ(c.Plec_DATA_COMBOBOX, QString());
 }
 
 TEST(StudentRecord, ClearingKeepsBirthYearTownAndVoivodeship)

@@ -54,23 +54,25 @@ void StudentRecord::writeBlock(QStringList *out) const
 
 void StudentRecord::readBlock(LineCursor &in)
 {
-    read(in, kClosingTag);
+    // An entry of ours without the sex line reads like one with an empty
+    // line, as a woman: otherwise it would change on its first save.
+    if (!read(in, kClosingTag))
+        Plec_DATA_COMBOBOX = kFemale;
     key = formKey();
 }
 
 void StudentRecord::readLowerSecondaryBlock(LineCursor &in)
 {
     // Lower-secondary files write this block like ours; the PESEL comes from
-    // its NrPesel_DATA_EDIT line.
+    // its NrPesel_DATA_EDIT line. Without a sex line nothing is chosen, so
+    // the teacher chooses.
     read(in, kLowerSecondaryClosingTag);
 }
 
-void StudentRecord::read(LineCursor &in, const QString &closingTag)
+bool StudentRecord::read(LineCursor &in, const QString &closingTag)
 {
     clear();
-    // A missing sex line reads like an empty one, as a woman: otherwise the
-    // entry would change on its first save.
-    Plec_DATA_COMBOBOX = kFemale;
+    bool sex = false;
     // Only a line that is itself the closing line ends the block, so a value
     // holding the tag cannot cut it short.
     const QString closingLine = u'\t' + closingTag;
@@ -83,8 +85,10 @@ void StudentRecord::read(LineCursor &in, const QString &closingTag)
             continue;
         if (name == QLatin1String("Plec_DATA_COMBOBOX")) {
             Plec_DATA_COMBOBOX = text == kMale ? kMale : kFemale;
+            sex = true;
         } else if (QString *field = value(name)) {
             *field = text;
         }
     }
+    return sex;
 }

@@ -44,5 +44,6 @@ public:
     QString *value(const QString &name);
 
 private:
-    void read(LineCursor &in, const QString &closingTag);
+    // True when the block had a sex line.
+    bool read(LineCursor &in, const QString &closingTag);
 };
