@@ -62,6 +62,14 @@ struct MainWindowTest : ::testing::Test
             keys << w->TreeView->topLevelItem(i)->text(0);
         return keys;
     }
+    QAction *popupEntry(const QString &text) const
+    {
+        for (QAction *a : w->popupMenu()->actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no pop-up entry " << text.toStdString();
+        return w->popupMenu()->actions().first();
+    }
     QStringList drawn() { return RecordingDevice::play(app->renderer().page(0))->allTexts(); }
 };
 
@@ -92,7 +100,7 @@ TEST_F(MainWindowTest, ClickingADocumentLoadsTheStudentAndDrawsIt)
 
 TEST_F(MainWindowTest, DeletingAStudentAsksAndNeedsASelection)
 {
-    EXPECT_FALSE(w->popupMenu()->actions().first()->isEnabled());
+    EXPECT_FALSE(popupEntry(QStringLiteral("Usuń dane ucznia"))->isEnabled());
     w->UsunUczniaToolButtonClick();
     EXPECT_TRUE(w->modified());
     ASSERT_EQ(a.t.dialogs.shown.size(), 1u);
@@ -102,7 +110,7 @@ TEST_F(MainWindowTest, DeletingAStudentAsksAndNeedsASelection)
 
     for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
         select(QStringLiteral("Kowalska Anna"));
-        EXPECT_TRUE(w->popupMenu()->actions().first()->isEnabled());
+        EXPECT_TRUE(popupEntry(QStringLiteral("Usuń dane ucznia"))->isEnabled());
         a.t.dialogs.answers = {answer};
         w->UsunUczniaToolButtonClick();
         EXPECT_EQ(a.t.dialogs.shown.back().text, QStringLiteral("Czy na pewno chcesz skasować dane ucznia:\nKowalska Anna"));
@@ -192,7 +200,7 @@ TEST_F(MainWindowTest, AStudentWithoutANameCanBeSelectedAndDeleted)
     EXPECT_TRUE(w->studentSelected());
     EXPECT_EQ(w->selectedStudent(), QString());
     EXPECT_EQ(app->student().NrPesel_DATA_EDIT, QStringLiteral("01234567890"));
-    EXPECT_TRUE(w->popupMenu()->actions().first()->isEnabled());
+    EXPECT_TRUE(popupEntry(QStringLiteral("Usuń dane ucznia"))->isEnabled());
 
     a.t.dialogs.answers = {MsgAnswer::Yes};
     w->UsunUczniaToolButtonClick();

@@ -6,6 +6,7 @@
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"
 #include "core/data/version.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QStyle>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QTreeWidgetItemIterator>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
@@ -66,10 +70,17 @@ TFGlowna::TFGlowna(AppEnv &env, QWidget *parent) : QMainWindow(parent), m_env(en
         PageControl->addTab(scroll, i == 0 ? QStringLiteral("Strona 1") : QStringLiteral("Strona 2"));
     }
     buildPopup();
+    TreeView->installEventFilter(this);
+    qApp->installEventFilter(this);
+    AktualizacjaTimer = new QTimer(this);
+    AktualizacjaTimer->setObjectName(QStringLiteral("AktualizacjaTimer"));
+    AktualizacjaTimer->setInterval(1000);
+    connect(AktualizacjaTimer, &QTimer::timeout, this, &TFGlowna::AktualizacjaTimerTimer);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({217, 649});
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
+    TreeView->setFocus();
 }
 
 QString TFGlowna::caption()
@@ -77,28 +88,75 @@ QString TFGlowna::caption()
     return QStringLiteral("Drukowanie świadectw dla Zasadniczej Szkoły Zawodowej, wersja: ") + version::text();
 }
 
+namespace {
+// A desktop theme's picture where there is one, ours otherwise, so that every
+// button has one on a bare system.
+QIcon themedIcon(const char *theme, const char *ours)
+{
+    return QIcon::fromTheme(QLatin1String(theme), QIcon(QStringLiteral(":/icons/") + QLatin1String(ours) + QStringLiteral(".svg")));
+}
+}  // namespace
+
+QAction *TFGlowna::command(const char *name, const char *text, void (TFGlowna::*handler)(), const QKeySequence &keys)
+{
+    auto *action = new QAction(QString::fromUtf8(text), this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(keys);
+    // The main window's shortcuts work wherever its focus is.
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, handler);
+    addAction(action);
+    return action;
+}
+
 void TFGlowna::buildMenus()
 {
-    auto add = [this](QMenu *menu, const char *text, const char *name, auto handler) {
-        QAction *action = menu->addAction(QString::fromUtf8(text));
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("Plik"));
-    add(file, "Nowy plik", "Nowyplik1", &TFGlowna::NowyPlikToolButtonClick);
-    add(file, "Otwórz plik", "Otworzplik1", &TFGlowna::OtworzPlikToolButtonClick);
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&Plik"));
+    file->addAction(command("Nowyplik1", "&Nowy plik", &TFGlowna::NowyPlikToolButtonClick, QKeySequence::New));
+    file->addAction(command("Otworzplik1", "&Otwórz plik", &TFGlowna::OtworzPlikToolButtonClick, QKeySequence::Open));
     file->addSeparator();
-    add(file, "Zapisz", "Zapisz1", [this] { Zapisz1Click(); });
-    add(file, "Zapisz jako", "Zapiszjako1", &TFGlowna::Zapiszjako1Click);
+    file->addAction(command("Zapisz1", "&Zapisz", &TFGlowna::saveCommand, QKeySequence::Save));
+    file->addAction(command("Zapiszjako1", "Zapisz &jako", &TFGlowna::Zapiszjako1Click,
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
     file->addSeparator();
-    add(file, "Koniec", "Koniec1", &TFGlowna::Koniec1Click);
+    file->addAction(command("Szablondanychszkoy1", "&Szablon danych szkoły", &TFGlowna::Szablondanychszkoy1Click));
+    file->addSeparator();
+    file->addAction(command("Koniec1", "&Koniec", &TFGlowna::Koniec1Click, QKeySequence(Qt::CTRL | Qt::Key_Q)));
 
-    QMenu *students = menuBar()->addMenu(QStringLiteral("Uczniowie"));
-    add(students, "Usuń wybranego ucznia", "Usunucznia1", &TFGlowna::UsunUczniaToolButtonClick);
+    QMenu *students = menuBar()->addMenu(QStringLiteral("&Uczniowie"));
+    students->addAction(command("Dodajnowegoucznia1", "&Dodaj nowego ucznia", &TFGlowna::DodajUczniaToolButtonClick,
+                                QKeySequence(Qt::Key_Insert)));
+    students->addAction(command("Edytujdaneucznia1", "&Edytuj dane wybranego ucznia",
+                                &TFGlowna::EdytujDaneUczniaToolButtonClick, QKeySequence(Qt::Key_F2)));
+    students->addAction(command("Usunucznia1", "&Usuń wybranego ucznia", &TFGlowna::UsunUczniaToolButtonClick,
+                                QKeySequence(QKeySequence::Delete)));
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Pomoc"));
-    add(help, "Logi programu", "Logiprogramu1", &TFGlowna::Logiprogramu1Click);
+    QMenu *documents = menuBar()->addMenu(QStringLiteral("Ś&wiadectwa"));
+    // Enter works in the tree only, where it means this node; shown here so it can be found.
+    documents->addAction(command("Edytujswiadectwo1", "&Edytuj wybrane świadectwo / dokument\tEnter",
+                                 &TFGlowna::EdytujSwiadectwoToolButtonClick));
+    documents->addAction(
+        command("Drukujswiadectwo1", "&Drukuj wybrane świadectwo", &TFGlowna::DrukujToolButtonClick, QKeySequence::Print));
+
+    QMenu *settings = menuBar()->addMenu(QStringLiteral("U&stawienia"));
+    settings->addAction(command("Formatowaniewiadectwapodstawowe1", "Formatowanie &podstawowe ( tylko zmienne )",
+                                &TFGlowna::Formatowaniewiadectwapodstawowe1Click));
+    settings->addAction(command("Ustawieniaczcionki1", "Formatowanie &zaawansowane ( wszystkie obiekty )",
+                                &TFGlowna::Ustawieniaczcionki1Click));
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Po&moc"));
+    help->addAction(command("Oprogramie1", "&O programie", &TFGlowna::Oprogramie1Click));
+    help->addAction(command("Sprawdczyjestnowawersja1", "&Sprawdź czy jest nowa wersja",
+                            &TFGlowna::Sprawdczyjestnowawersja1Click));
+    help->addSeparator();
+    help->addAction(command("Instrukcjaobsugi1", "&Instrukcja obsługi", &TFGlowna::Instrukcjaobsugi1Click,
+                            QKeySequence::HelpContents));
+    help->addSeparator();
+    help->addAction(command("Wyslijwiadomosc1", "&Wyślij wiadomość", &TFGlowna::KontaktButtonClick));
+    help->addSeparator();
+    help->addAction(command("Logiprogramu1", "&Logi programu", &TFGlowna::Logiprogramu1Click));
+    help->addSeparator();
+    help->addAction(command("Inneprogramy1", "Inne &programy firmy Kestro", &TFGlowna::otherProductClick));
 }
 
 void TFGlowna::buildToolbar()
@@ -108,17 +166,34 @@ void TFGlowna::buildToolbar()
     bar->setMovable(false);
     bar->setFixedHeight(48);
     bar->setIconSize(QSize(32, 32));
-    auto add = [this, bar](QStyle::StandardPixmap icon, const char *hint, auto handler) {
-        QAction *action = bar->addAction(style()->standardIcon(icon), QString::fromUtf8(hint));
+    auto add = [this, bar](const char *name, const char *theme, const char *ours, const char *hint,
+                           void (TFGlowna::*handler)()) {
+        QAction *action = bar->addAction(themedIcon(theme, ours), QString::fromUtf8(hint));
+        action->setObjectName(QLatin1String(name));
         action->setToolTip(QString::fromUtf8(hint));
         connect(action, &QAction::triggered, this, handler);
+        if (QWidget *button = bar->widgetForAction(action))
+            button->setFixedSize(41, 39);
     };
-    add(QStyle::SP_FileIcon, "Nowy plik świadectw", &TFGlowna::NowyPlikToolButtonClick);
-    add(QStyle::SP_DialogOpenButton, "Otwórz plik z świadectwami", &TFGlowna::OtworzPlikToolButtonClick);
-    add(QStyle::SP_DialogSaveButton, "Zapisz", [this] { Zapisz1Click(); });
-    bar->addSeparator();
-    add(QStyle::SP_TrashIcon, "Usuń dane wybranego ucznia", &TFGlowna::UsunUczniaToolButtonClick);
-    bar->addSeparator();
+    add("NowyPlikToolButton", "document-new", "nowy", "Nowy plik świadectw", &TFGlowna::NowyPlikToolButtonClick);
+    add("OtworzPlikToolButton", "document-open", "otworz", "Otwórz plik z świadectwami",
+        &TFGlowna::OtworzPlikToolButtonClick);
+    add("ZapiszToolButton", "document-save", "zapisz", "Zapisz", &TFGlowna::saveCommand);
+    add("SzablonToolButton", "x-office-address-book", "szablon", "Szablon danych szkoły",
+        &TFGlowna::Szablondanychszkoy1Click);
+    add("DodajUczniaToolButton", "contact-new", "dodaj_ucznia", "Dodaj nowego ucznia",
+        &TFGlowna::DodajUczniaToolButtonClick);
+    add("EdytujDaneUczniaToolButton", "document-properties", "edytuj_ucznia", "Edytuj dane wybranego ucznia",
+        &TFGlowna::EdytujDaneUczniaToolButtonClick);
+    add("UsunUczniaToolButton", "edit-delete", "usun_ucznia", "Usuń dane wybranego ucznia",
+        &TFGlowna::UsunUczniaToolButtonClick);
+    add("EdytujSwiadectwoToolButton", "accessories-text-editor", "edytuj_dokument",
+        "Edytuj wybrane świadectwo / dokument", &TFGlowna::EdytujSwiadectwoToolButtonClick);
+    add("DrukujToolButton", "document-print", "drukuj", "Drukuj świadectwo / dokument",
+        &TFGlowna::DrukujToolButtonClick);
+    add("PomocToolButton", "help-contents", "pomoc", "Pomoc", &TFGlowna::Instrukcjaobsugi1Click);
+    add("KontaktButton", "mail-message-new", "wiadomosc", "Wyślij wiadomość", &TFGlowna::KontaktButtonClick);
+    add("ToolButton14", "document-import", "importuj", "", &TFGlowna::ToolButton14Click);
     WykreskujPusteCheckBox = new QCheckBox(QStringLiteral("Wykreskuj puste pola"), bar);
     WykreskujPusteCheckBox->setObjectName(QStringLiteral("WykreskujPusteCheckBox"));
     // The check box redraws like a click in the tree and stores its state.
@@ -129,8 +204,18 @@ void TFGlowna::buildToolbar()
 void TFGlowna::buildPopup()
 {
     m_popup = new QMenu(TreeView);
-    m_popupDelete = m_popup->addAction(QStringLiteral("Usuń dane ucznia"));
-    connect(m_popupDelete, &QAction::triggered, this, &TFGlowna::UsunUczniaToolButtonClick);
+    auto add = [this](const char *text, void (TFGlowna::*handler)()) {
+        QAction *action = m_popup->addAction(QString::fromUtf8(text));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    add("Dodaj ucznia", &TFGlowna::DodajUczniaToolButtonClick);
+    m_popupEditStudent = add("Edytuj dane ucznia", &TFGlowna::EdytujDaneUczniaToolButtonClick);
+    m_popupDelete = add("Usuń dane ucznia", &TFGlowna::UsunUczniaToolButtonClick);
+    m_popup->addSeparator();
+    m_popupEditDocument = add("Edytuj wybrane świadectwo", &TFGlowna::EdytujSwiadectwoToolButtonClick);
+    m_popup->addSeparator();
+    m_popupPrint = add("Drukuj wybrane świadectwo", &TFGlowna::DrukujToolButtonClick);
     vFunUstawMenu();
 }
 
@@ -163,7 +248,12 @@ QString TFGlowna::selectedDocument() const
 
 void TFGlowna::vFunUstawMenu()
 {
-    m_popupDelete->setEnabled(studentSelected());
+    const bool student = studentSelected();
+    const bool document = !selectedDocument().isEmpty();
+    m_popupEditStudent->setEnabled(student);
+    m_popupDelete->setEnabled(student);
+    m_popupEditDocument->setEnabled(document);
+    m_popupPrint->setEnabled(document);
 }
 
 void TFGlowna::TreeViewClick()
@@ -277,6 +367,210 @@ bool TFGlowna::Zapisz1Click()
 void TFGlowna::Zapiszjako1Click()
 {
     m_services.classFile->vFunZapiszNowyPlikSwiadectw();
+}
+
+void TFGlowna::saveCommand()
+{
+    Zapisz1Click();
+}
+
+void TFGlowna::Szablondanychszkoy1Click()
+{
+    if (showSchoolTemplate)
+        showSchoolTemplate();
+}
+
+void TFGlowna::DodajUczniaToolButtonClick()
+{
+    setModified(true);
+    m_services.student->clear();
+    m_services.documents->clearAll();
+    if (showStudentDialog)
+        showStudentDialog(false);
+    m_services.classFile->bFunWczytajListeUczniow();
+}
+
+void TFGlowna::EdytujDaneUczniaToolButtonClick()
+{
+    setModified(true);
+    if (!studentSelected()) {
+        warnNoStudent();
+        return;
+    }
+    // The dialog holds the student of the last tree click.
+    if (showStudentDialog)
+        showStudentDialog(true);
+}
+
+void TFGlowna::EdytujSwiadectwoToolButtonClick()
+{
+    Dialogs &dialogs = m_env.dialogs();
+    const QString made = m_services.settings->strFunWczytajDanaZPlikuUstawien(Settings::kSchoolTemplate);
+    if ((made == QLatin1String("FALSE") || made.isEmpty()) &&
+        dialogs.ask(QStringLiteral("Szablon danych szkoły nie został jeszcze utworzony.\nCzy chcesz utworzyć szablon teraz ?"),
+                    QStringLiteral("Szablon"), MsgIcon::Question))
+        Szablondanychszkoy1Click();
+    setModified(true);
+    m_currentStudentSelected = studentSelected();
+    m_currentStudent = selectedStudent();
+    m_currentDocument = selectedDocument();
+    if (m_currentDocument.isEmpty()) {
+        dialogs.message(QStringLiteral("Nie wybrano świadectwa z listy"), QStringLiteral("Brak wyboru"), MsgIcon::Warning);
+        return;
+    }
+    if (const DocumentType *type = catalogue::byTreeLabel(m_currentDocument); type && showDocumentEditor)
+        showDocumentEditor(type->id);
+    reselectCurrentDocument();
+}
+
+void TFGlowna::reselectCurrentDocument()
+{
+    // The editor's "OK" rebuilds the tree: find the student, then the document
+    // from there on, in display order.
+    bool studentFound = false;
+    for (QTreeWidgetItemIterator it(TreeView); *it; ++it) {
+        QTreeWidgetItem *item = *it;
+        if (!studentFound) {
+            studentFound = m_currentStudentSelected && !item->parent() &&
+                           item->data(0, kKeyRole).toString() == m_currentStudent;
+            continue;
+        }
+        if (item->parent() && item->text(0) == m_currentDocument) {
+            TreeView->setCurrentItem(item);
+            item->setSelected(true);
+            TreeViewClick();
+            return;
+        }
+    }
+}
+
+void TFGlowna::DrukujToolButtonClick()
+{
+    const DocumentType *type = catalogue::byTreeLabel(selectedDocument());
+    if (!type) {
+        m_env.dialogs().message(QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"),
+                                QStringLiteral("Brak wyboru"), MsgIcon::Warning);
+        return;
+    }
+    // Paper shows what the last tree click read.
+    printing = true;
+    m_services.renderer->state.strikeEmpty = WykreskujPusteCheckBox->isChecked();
+    m_services.renderer->vFunRysujSwiadectwo((*m_services.documents)[type->id], true);
+    if (showPrintDialog)
+        showPrintDialog(*type);
+    printing = false;
+}
+
+void TFGlowna::showFormatting(bool advanced)
+{
+    m_services.renderer->state.formattingMode = true;
+    if (showFormattingDialog)
+        showFormattingDialog(advanced);
+    m_services.renderer->state.formattingMode = false;
+    m_services.classFile->bFunWczytajListeUczniow();
+}
+
+void TFGlowna::Formatowaniewiadectwapodstawowe1Click()
+{
+    showFormatting(false);
+}
+
+void TFGlowna::Ustawieniaczcionki1Click()
+{
+    showFormatting(true);
+}
+
+void TFGlowna::Oprogramie1Click()
+{
+    if (showAbout)
+        showAbout();
+}
+
+void TFGlowna::Sprawdczyjestnowawersja1Click()
+{
+    if (startUpdateCheck)
+        startUpdateCheck(true);
+}
+
+void TFGlowna::Instrukcjaobsugi1Click()
+{
+    // Nothing is said when no program can show it.
+    m_env.platform().openWithDefaultHandler(m_env.programPath(QStringLiteral("Davezurodu.chm")));
+}
+
+QString TFGlowna::webAddress(const QString &key, const QString &fallback) const
+{
+    const QString set = m_services.settings ? m_services.settings->strFunWczytajDanaZPlikuUstawien(key) : QString();
+    return set.isEmpty() ? fallback : set;
+}
+
+void TFGlowna::KontaktButtonClick()
+{
+    m_env.platform().openWithDefaultHandler(webAddress(kContactAddressKey, kContactAddress));
+}
+
+void TFGlowna::otherProductClick()
+{
+    m_env.platform().openWithDefaultHandler(webAddress(kOtherProductAddressKey, kOtherProductAddress));
+}
+
+void TFGlowna::ToolButton14Click()
+{
+    if (showImport)
+        showImport();
+}
+
+void TFGlowna::AktualizacjaTimerTimer()
+{
+    AktualizacjaTimer->stop();
+    if (showUpdateWindow)
+        showUpdateWindow();
+    if (quietClose)
+        close();
+}
+
+bool TFGlowna::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        // A turn that a control does not take goes on to its parents: count it once.
+        if (!widget || widget->window() != this || (wheel == m_lastWheel && wheel->timestamp() == m_lastWheelTime))
+            return false;
+        m_lastWheel = wheel;
+        m_lastWheelTime = wheel->timestamp();
+        return FormMouseWheel(wheel, widget);
+    }
+    if (watched == TreeView && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !selectedDocument().isEmpty()) {
+            EdytujSwiadectwoToolButtonClick();
+            return true;
+        }
+        // Moving through the tree by keyboard reads and shows like a click.
+        QTreeWidgetItem *before = TreeView->currentItem();
+        QTimer::singleShot(0, this, [this, before] {
+            if (TreeView->currentItem() != before)
+                TreeViewClick();
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TFGlowna::FormMouseWheel(QWheelEvent *event, QWidget *over)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return false;
+    for (QScrollArea *scroll : m_scrolls)
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() - delta);
+    // Over a page the pages have moved already; anywhere else the control
+    // under the mouse scrolls as well.
+    for (QScrollArea *scroll : m_scrolls) {
+        if (scroll->isAncestorOf(over) || scroll == over)
+            return true;
+    }
+    return false;
 }
 
 void TFGlowna::warnNoStudent()

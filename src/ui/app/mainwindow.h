@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/documents/catalogue.h"
 #include "core/render/renderer.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 
 #include <functional>
@@ -20,6 +22,8 @@ class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QTimer;
+class QWheelEvent;
 
 // The main window: the class tree, the two-page preview and every command.
 class TFGlowna : public QMainWindow, public PreviewView
@@ -77,6 +81,10 @@ public:
     static inline const QString kNoNameLabel = QStringLiteral("(bez nazwiska)");
     QString selectedDocument() const;
 
+    // Drawing for paper is in progress.
+    bool printing = false;
+    QTimer *AktualizacjaTimer = nullptr;
+
     // Commands
     void TreeViewClick();
     void vFunUstawMenu();
@@ -90,19 +98,57 @@ public:
     void UsunUczniaToolButtonClick();
     void Koniec1Click();
     void Logiprogramu1Click();
+    void saveCommand();
+    void Szablondanychszkoy1Click();
+    void DodajUczniaToolButtonClick();
+    void EdytujDaneUczniaToolButtonClick();
+    void EdytujSwiadectwoToolButtonClick();
+    void DrukujToolButtonClick();
+    void Formatowaniewiadectwapodstawowe1Click();
+    void Ustawieniaczcionki1Click();
+    void Oprogramie1Click();
+    void Sprawdczyjestnowawersja1Click();
+    void Instrukcjaobsugi1Click();
+    void KontaktButtonClick();
+    void otherProductClick();
+    void ToolButton14Click();
+    void AktualizacjaTimerTimer();
+
+    // Web pages of the maker: a setting, or these.
+    static inline const QString kContactAddressKey = QStringLiteral("<ADRES STRONY KONTAKTOWEJ>");
+    static inline const QString kContactAddress = QStringLiteral("https://www.kestro.pl/index.php?strona=kestro/kontakt.php");
+    static inline const QString kOtherProductAddressKey = QStringLiteral("<ADRES INNYCH PROGRAMOW>");
+    static inline const QString kOtherProductAddress = QStringLiteral("https://www.kestro.pl/");
 
     QMenu *popupMenu() const { return m_popup; }
 
-    // Shows the log viewer.
+    // The windows behind the commands, each shown modally; a command whose
+    // window is not set does nothing more than its own part.
     std::function<void()> showLogViewer;
+    std::function<void(bool editMode)> showStudentDialog;
+    std::function<void()> showSchoolTemplate;
+    std::function<void(DocId)> showDocumentEditor;
+    std::function<void(const DocumentType &)> showPrintDialog;
+    std::function<void(bool advanced)> showFormattingDialog;
+    std::function<void()> showAbout;
+    std::function<void(bool manual)> startUpdateCheck;
+    std::function<void()> showUpdateWindow;
+    std::function<void()> showImport;
     // Runs after the window has agreed to close (normal end of the program).
     std::function<void()> onNormalEnd;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void askToSaveChanges();
+    QAction *command(const char *name, const char *text, void (TFGlowna::*handler)(),
+                     const QKeySequence &keys = QKeySequence());
+    void reselectCurrentDocument();
+    void showFormatting(bool advanced);
+    QString webAddress(const QString &key, const QString &fallback) const;
+    bool FormMouseWheel(QWheelEvent *event, QWidget *over);
     void openClassFile(const QString &path);
     void buildMenus();
     const QTreeWidgetItem *selectedStudentItem() const;
@@ -118,7 +164,16 @@ private:
     QString m_pendingHandedFile;
     QLabel *m_statusLine = nullptr;
     QMenu *m_popup = nullptr;
+    QAction *m_popupEditStudent = nullptr;
     QAction *m_popupDelete = nullptr;
+    QAction *m_popupEditDocument = nullptr;
+    QAction *m_popupPrint = nullptr;
+    // The edit-document command's student and document.
+    bool m_currentStudentSelected = false;
+    QString m_currentStudent;
+    QString m_currentDocument;
+    const QWheelEvent *m_lastWheel = nullptr;
+    quint64 m_lastWheelTime = 0;
     QScrollArea *m_scrolls[2] = {};
     QLabel *m_images[2] = {};
 };

@@ -1,0 +1,293 @@
+#include "apptest.h"
+#include "core/data/linefile.h"
+#include "recordingdevice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A class of two students, a certificate calibration and a school template
+// already made, and the program around them.
+struct CommandsTest : ::testing::Test
+{
+    AppTest a;
+    Application *app = nullptr;
+    TFGlowna *w = nullptr;
+    QStringList windows;  // what the commands asked to show
+
+    void SetUp() override
+    {
+        writeLines(a.t.dataFile(QStringLiteral("kalibracja/kalibracja_kordaliva_klasaI.set")),
+                   {QStringLiteral("<ZMIENNA_ImieNazwisko_STR1_DATA_EDIT>100,0,700,300,Times New Roman,12,0,0,0,0,0")});
+        writeBytes(a.t.dataFile(QStringLiteral("ustawienia.set")),
+                   "<SZABLON DANYCH SZKOLY>TRUE\r\n<USTAW SKOJARZENIE PLIKOW Z PROGRAMEM>FALSE\r\n");
+        const QString path = a.t.root.filePath(QStringLiteral("klasa.kdl"));
+        writeLines(path, {QStringLiteral("<DANE SWIADECTW DLA: Nowak Jan>"), QStringLiteral("\t<DANE UCZNIA SZKOLY ZAWODOWEJ>"),
+                          QStringLiteral("\t\t<Imie_DATA_EDIT>Jan"), QStringLiteral("\t\t<Nazwisko_DATA_EDIT>Nowak"),
+                          QStringLiteral("\t</DANE UCZNIA SZKOLY ZAWODOWEJ>"), QStringLiteral("</KONIEC DANYCH SWIADECTW>"),
+                          QStringLiteral("<DANE SWIADECTW DLA: Kowalska Anna>"), QStringLiteral("</KONIEC DANYCH SWIADECTW>")});
+        app = &a.make();
+        ASSERT_TRUE(app->start(path));
+        w = &app->mainWindow();
+        w->showStudentDialog = [this](bool edit) {
+            windows << (edit ? QStringLiteral("uczeń: edycja ") + app->student().key : QStringLiteral("uczeń: nowy"));
+        };
+        w->showSchoolTemplate = [this] { windows << QStringLiteral("szablon"); };
+        w->showDocumentEditor = [this](DocId id) {
+            windows << QStringLiteral("edytor ") + catalogue::type(id).treeLabel;
+            // "OK" of an editor rebuilds the tree.
+            app->classFile().bFunWczytajListeUczniow();
+        };
+        w->showPrintDialog = [this](const DocumentType &t) {
+            windows << QStringLiteral("druk ") + t.treeLabel + (w->printing ? QStringLiteral(" (drukowanie)") : QString());
+        };
+        w->showFormattingDialog = [this](bool advanced) {
+            windows << (advanced ? QStringLiteral("formatowanie zaawansowane") : QStringLiteral("formatowanie podstawowe")) +
+                           (app->renderer().state.formattingMode ? QStringLiteral(" (tryb)") : QString());
+        };
+    }
+
+    QTreeWidgetItem *node(const QString &student, int child)
+    {
+        for (int i = 0; i < w->TreeView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *s = w->TreeView->topLevelItem(i);
+            if (s->text(0) == student)
+                return child < 0 ? s : s->child(child);
+        }
+        return nullptr;
+    }
+    void select(const QString &student, int child = -1)
+    {
+        w->TreeView->clearSelection();
+        w->TreeView->setCurrentItem(nullptr);
+        if (QTreeWidgetItem *item = node(student, child)) {
+            w->TreeView->setCurrentItem(item);
+            item->setSelected(true);
+        }
+        w->TreeViewClick();
+    }
+    QAction *popupEntry(const QString &text) const
+    {
+        for (QAction *action : w->popupMenu()->actions())
+            if (action->text() == text)
+                return action;
+        ADD_FAILURE() << "no pop-up entry " << text.toStdString();
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(CommandsTest, TheSelectionDecidesWhatTheCommandsWorkOnAndThePopUpOffers)
+{
+    const struct
+    {
+        QString student;
+        int child;  // -1: the student itself; -2: nothing
+        QString selectedStudent, selectedDocument;
+    } cases[] = {
+        {QString(), -2, QString(), QString()},
+        {QStringLiteral("Nowak Jan"), -1, QStringLiteral("Nowak Jan"), QString()},
+        {QStringLiteral("Nowak Jan"), 0, QStringLiteral("Nowak Jan"), QStringLiteral("MEN-I/17/2 klasa I")},
+        {QStringLiteral("Kowalska Anna"), 13, QStringLiteral("Kowalska Anna"), QString()},  // the separator
+    };
+    for (const auto &c : cases) {
+        select(c.child == -2 ? QStringLiteral("nikt") : c.student, c.child);
+        EXPECT_EQ(w->selectedStudent(), c.selectedStudent);
+        EXPECT_EQ(w->selectedDocument(), c.selectedDocument);
+        const bool student = !c.selectedStudent.isEmpty(), document = !c.selectedDocument.isEmpty();
+        EXPECT_TRUE(popupEntry(QStringLiteral("Dodaj ucznia"))->isEnabled());
+        EXPECT_EQ(popupEntry(QStringLiteral("Edytuj dane ucznia"))->isEnabled(), student);
+        EXPECT_EQ(popupEntry(QStringLiteral("Usuń dane ucznia"))->isEnabled(), student);
+        EXPECT_EQ(popupEntry(QStringLiteral("Edytuj wybrane świadectwo"))->isEnabled(), document);
+        EXPECT_EQ(popupEntry(QStringLiteral("Drukuj wybrane świadectwo"))->isEnabled(), document);
+    }
+}
+
+TEST_F(CommandsTest, CommandsWithoutTheirSelectionWarnAndOnlySomeMarkTheClass)
+{
+    using Command = void (TFGlowna::*)();
+    const struct
+    {
+        Command command;
+        int child;
+        QString warning;
+        bool marks;
+    } cases[] = {
+        {&TFGlowna::EdytujDaneUczniaToolButtonClick, -2, QStringLiteral("Nie wybrano ucznia z listy"), true},
+        {&TFGlowna::UsunUczniaToolButtonClick, -2, QStringLiteral("Nie wybrano ucznia z listy"), true},
+        {&TFGlowna::EdytujSwiadectwoToolButtonClick, -1, QStringLiteral("Nie wybrano świadectwa z listy"), true},
+        {&TFGlowna::EdytujSwiadectwoToolButtonClick, 13, QStringLiteral("Nie wybrano świadectwa z listy"), true},
+        {&TFGlowna::DrukujToolButtonClick, 13, QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"), false},
+        {&TFGlowna::DrukujToolButtonClick, -2, QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"), false},
+    };
+    for (const auto &c : cases) {
+        w->setModified(false);
+        a.t.dialogs.shown.clear();
+        select(c.child == -2 ? QStringLiteral("nikt") : QStringLiteral("Nowak Jan"), c.child);
+        (w->*c.command)();
+        ASSERT_EQ(a.t.dialogs.shown.size(), 1u) << c.warning.toStdString();
+        EXPECT_EQ(a.t.dialogs.shown[0].text, c.warning);
+        EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Brak wyboru"));
+        EXPECT_EQ(a.t.dialogs.shown[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(w->modified(), c.marks) << c.warning.toStdString();
+    }
+    EXPECT_TRUE(windows.isEmpty());
+}
+
+TEST_F(CommandsTest, EditingADocumentAsksForTheTemplateFirstThenFindsItsNodeAgain)
+{
+    writeBytes(a.t.dataFile(QStringLiteral("ustawienia.set")), "<SZABLON DANYCH SZKOLY>FALSE\r\n");
+    select(QStringLiteral("Nowak Jan"), 0);
+    a.t.dialogs.answers = {MsgAnswer::Yes};
+    w->EdytujSwiadectwoToolButtonClick();
+    ASSERT_EQ(a.t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(a.t.dialogs.shown[0].text,
+              QStringLiteral("Szablon danych szkoły nie został jeszcze utworzony.\nCzy chcesz utworzyć szablon teraz ?"));
+    EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Szablon"));
+    EXPECT_EQ(windows, (QStringList{QStringLiteral("szablon"), QStringLiteral("edytor MEN-I/17/2 klasa I")}));
+    EXPECT_TRUE(w->modified());
+    // The tree was rebuilt by the editor; the same node is selected and drawn again.
+    EXPECT_EQ(w->selectedStudent(), QStringLiteral("Nowak Jan"));
+    EXPECT_EQ(w->selectedDocument(), QStringLiteral("MEN-I/17/2 klasa I"));
+    EXPECT_EQ(RecordingDevice::play(app->renderer().page(0))->allTexts(), QStringList{QStringLiteral("Jan Nowak")});
+
+    // Enter on a document node in the tree is the same command.
+    windows.clear();
+    a.t.dialogs.answers = {MsgAnswer::No};
+    QTest::keyClick(w->TreeView, Qt::Key_Return);
+    EXPECT_EQ(windows, QStringList{QStringLiteral("edytor MEN-I/17/2 klasa I")});
+}
+
+TEST_F(CommandsTest, PrintingDrawsForPaperAndFormattingRereadsTheTree)
+{
+    select(QStringLiteral("Nowak Jan"), 0);
+    w->DrukujToolButtonClick();
+    EXPECT_FALSE(w->printing);
+    EXPECT_FALSE(w->modified());
+    w->Formatowaniewiadectwapodstawowe1Click();
+    EXPECT_EQ(w->selectedDocument(), QString());  // the tree was rebuilt
+    w->Ustawieniaczcionki1Click();
+    EXPECT_FALSE(app->renderer().state.formattingMode);
+    EXPECT_EQ(windows, (QStringList{QStringLiteral("druk MEN-I/17/2 klasa I (drukowanie)"),
+                                    QStringLiteral("formatowanie podstawowe (tryb)"),
+                                    QStringLiteral("formatowanie zaawansowane (tryb)")}));
+}
+
+TEST_F(CommandsTest, AddingAStudentStartsFromEmptyDocumentsAndEditingNeedsOne)
+{
+    select(QStringLiteral("Nowak Jan"), 0);
+    w->DodajUczniaToolButtonClick();
+    EXPECT_TRUE(w->modified());
+    EXPECT_EQ(app->student().Imie_DATA_EDIT, QString());
+    select(QStringLiteral("Nowak Jan"));
+    w->EdytujDaneUczniaToolButtonClick();
+    EXPECT_EQ(windows, (QStringList{QStringLiteral("uczeń: nowy"), QStringLiteral("uczeń: edycja Nowak Jan")}));
+}
+
+TEST_F(CommandsTest, HelpAndTheMakersPagesOpenWithTheirDefaultHandlers)
+{
+    w->Instrukcjaobsugi1Click();
+    w->KontaktButtonClick();
+    writeBytes(a.t.dataFile(QStringLiteral("ustawienia.set")), "<ADRES INNYCH PROGRAMOW>https://example.org/inne\r\n");
+    w->otherProductClick();
+    EXPECT_EQ(a.t.platform.opened,
+              (QStringList{a.t.programFile(QStringLiteral("Davezurodu.chm")), TFGlowna::kContactAddress,
+                           QStringLiteral("https://example.org/inne")}));
+    EXPECT_TRUE(a.t.dialogs.shown.empty());
+}
+
+TEST_F(CommandsTest, MenusAndToolbarHoldEveryCommandInOrder)
+{
+    QStringList menus;
+    for (QAction *menu : w->menuBar()->actions()) {
+        QString line = menu->text() + u':';
+        for (QAction *entry : menu->menu()->actions())
+            line += u' ' + (entry->isSeparator() ? QStringLiteral("|") : entry->text());
+        menus << line;
+    }
+    EXPECT_EQ(menus,
+              (QStringList{
+                  QStringLiteral("&Plik: &Nowy plik &Otwórz plik | &Zapisz Zapisz &jako | &Szablon danych szkoły | &Koniec"),
+                  QStringLiteral("&Uczniowie: &Dodaj nowego ucznia &Edytuj dane wybranego ucznia &Usuń wybranego ucznia"),
+                  QStringLiteral("Ś&wiadectwa: &Edytuj wybrane świadectwo / dokument\tEnter &Drukuj wybrane świadectwo"),
+                  QStringLiteral("U&stawienia: Formatowanie &podstawowe ( tylko zmienne ) Formatowanie &zaawansowane ( "
+                                 "wszystkie obiekty )"),
+                  QStringLiteral("Po&moc: &O programie &Sprawdź czy jest nowa wersja | &Instrukcja obsługi | &Wyślij "
+                                 "wiadomość | &Logi programu | Inne &programy firmy Kestro")}));
+    QStringList hints;
+    auto *bar = w->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    ASSERT_TRUE(bar);
+    for (QAction *action : bar->actions()) {
+        if (!qobject_cast<QWidgetAction *>(action))
+            hints << action->toolTip();
+    }
+    EXPECT_EQ(hints, (QStringList{QStringLiteral("Nowy plik świadectw"), QStringLiteral("Otwórz plik z świadectwami"),
+                                  QStringLiteral("Zapisz"), QStringLiteral("Szablon danych szkoły"),
+                                  QStringLiteral("Dodaj nowego ucznia"), QStringLiteral("Edytuj dane wybranego ucznia"),
+                                  QStringLiteral("Usuń dane wybranego ucznia"),
+                                  QStringLiteral("Edytuj wybrane świadectwo / dokument"),
+                                  QStringLiteral("Drukuj świadectwo / dokument"), QStringLiteral("Pomoc"),
+                                  QStringLiteral("Wyślij wiadomość"), QString()}));
+    // Every button has a picture, also on a system without an icon theme.
+    for (QAction *action : bar->actions()) {
+        if (!action->isSeparator() && !qobject_cast<QWidgetAction *>(action))
+            EXPECT_FALSE(action->icon().pixmap(32, 32).isNull()) << action->objectName().toStdString();
+    }
+}
+
+TEST_F(CommandsTest, TheWheelAnywhereOverTheWindowMovesBothPages)
+{
+    select(QStringLiteral("Nowak Jan"), 0);
+    w->resize(866, 519);
+    w->show();
+    // Both pages laid out, as after the user has looked at each.
+    for (int page : {1, 0}) {
+        w->PageControl->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+    }
+    for (int i = 0; i < 2; ++i)
+        w->pageScroll(i)->verticalScrollBar()->setValue(300);
+    const QPointF at(10, 10);
+    QWheelEvent turn(at, w->TreeView->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->TreeView->viewport(), &turn);
+    EXPECT_EQ(w->pageScroll(0)->verticalScrollBar()->value(), 420);
+    EXPECT_EQ(w->pageScroll(1)->verticalScrollBar()->value(), 420);
+}
+
+TEST_F(CommandsTest, TheKeyboardReachesTheCommands)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    select(QStringLiteral("Nowak Jan"));
+    EXPECT_EQ(QApplication::focusWidget(), w->TreeView);  // the tree has the focus from the start
+    QTest::keyClick(w->TreeView, Qt::Key_Insert);
+    select(QStringLiteral("Nowak Jan"));
+    QTest::keyClick(w->TreeView, Qt::Key_F2);
+    a.t.dialogs.answers = {MsgAnswer::No};
+    QTest::keyClick(w->TreeView, Qt::Key_Delete);
+    EXPECT_EQ(windows, (QStringList{QStringLiteral("uczeń: nowy"), QStringLiteral("uczeń: edycja Nowak Jan")}));
+    ASSERT_EQ(a.t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(a.t.dialogs.shown[0].text, QStringLiteral("Czy na pewno chcesz skasować dane ucznia:\nNowak Jan"));
+    // Moving through the tree by keyboard shows each document as a click would.
+    select(QStringLiteral("Nowak Jan"));
+    w->TreeView->expandItem(node(QStringLiteral("Nowak Jan"), -1));
+    QTest::keyClick(w->TreeView, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->selectedDocument(), QStringLiteral("MEN-I/17/2 klasa I"));
+    EXPECT_EQ(RecordingDevice::play(app->renderer().page(0))->allTexts(), QStringList{QStringLiteral("Jan Nowak")});
+}
