@@ -312,6 +312,59 @@ TEST_F(StudentDialogTest, EditingMovesTheEntryToTheEndUnderItsNewKey)
     EXPECT_TRUE(t.dialogs.shown.empty());
 }
 
+TEST_F(StudentDialogTest, RenamingToAnotherStudentsKeyAsksBeforeReplacingThatStudent)
+{
+    const struct
+    {
+        QString newSurname, newName;
+        bool asks;
+        QStringList after;  // with the edited student last
+    } cases[] = {
+        // The student's own key, unchanged or in another a to z case, is no other student.
+        {QStringLiteral("Nowak"), QStringLiteral("Ewa"), false,
+         {QStringLiteral("Kowalski Jan"), QStringLiteral("Zieliński Piotr"), QStringLiteral("Nowak Ewa")}},
+        {QStringLiteral("NOWAK"), QStringLiteral("eWA"), false,
+         {QStringLiteral("Kowalski Jan"), QStringLiteral("Zieliński Piotr"), QStringLiteral("NOWAK EWA")}},
+        {QStringLiteral("Lis"), QStringLiteral("Ewa"), false,
+         {QStringLiteral("Kowalski Jan"), QStringLiteral("Zieliński Piotr"), QStringLiteral("Lis Ewa")}},
+        {QStringLiteral("kowalski"), QStringLiteral("JAN"), true,
+         {QStringLiteral("Zieliński Piotr"), QStringLiteral("Kowalski JAN")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.newSurname + u' ' + c.newName).toStdString());
+        QFile::remove(work());
+        t.dialogs.shown.clear();
+        seed(QStringLiteral("Kowalski"), QStringLiteral("Jan"), QStringLiteral("11111111111"));
+        seed(QStringLiteral("Nowak"), QStringLiteral("Ewa"), QStringLiteral("22222222222"));
+        seed(QStringLiteral("Zieliński"), QStringLiteral("Piotr"), QStringLiteral("33333333333"));
+        const QByteArray before = readBytes(work());
+
+        openForEdit(QStringLiteral("Nowak Ewa"));
+        dialog.Nazwisko_DATA_EDIT->setText(c.newSurname);
+        dialog.Imie_DATA_EDIT->setText(c.newName);
+        if (c.asks) {
+            t.dialogs.answers = {MsgAnswer::No};
+            dialog.OKButton->click();
+            ASSERT_EQ(t.dialogs.shown.size(), 1u);
+            EXPECT_EQ(t.dialogs.shown[0].text, replaceQuestion(c.after.back()));
+            EXPECT_EQ(t.dialogs.shown[0].caption, QStringLiteral("Edycja"));
+            EXPECT_EQ(t.dialogs.shown[0].icon, MsgIcon::Warning);
+            EXPECT_EQ(t.dialogs.shown[0].buttons, MsgButtons::YesNo);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(readBytes(work()), before);
+            EXPECT_EQ(student.key, QStringLiteral("Nowak Ewa"));  // nothing written under the other key
+            t.dialogs.answers = {MsgAnswer::Yes};
+        }
+        dialog.OKButton->click();
+        EXPECT_EQ(t.dialogs.shown.size(), c.asks ? 2u : 0u);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(keys(), c.after);
+        // The one entry under the new key is the edited student's.
+        ASSERT_TRUE(file.bFunWczytajDaneUcznia(c.after.back()));
+        EXPECT_EQ(student.NrPesel_DATA_EDIT, QStringLiteral("22222222222"));
+    }
+}
+
 TEST_F(StudentDialogTest, ListFilesAreReadAtEveryShowingLineForLine)
 {
     writeLines(t.dataFile(QStringLiteral("lista_miast.txt")),

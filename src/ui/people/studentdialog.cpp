@@ -240,6 +240,16 @@ void TFDaneUcznia::OKButtonClick()
 
 bool TFDaneUcznia::replaceEdited(const QString &key)
 {
+    // Two entries under one key would later be read and deleted as one, so a
+    // new name that another student has replaces that student, as an add
+    // would. The student's own key, in any a to z case, is no other student.
+    if (!ClassFile::sameKey(key, m_previousKey) && m_classFile.bFunSprawdzCzyInstnieje(key)) {
+        if (!askReplace(key))
+            return false;
+        // The removal reports its own failure and leaves the class as it was.
+        if (!m_classFile.bFunUsunUcznia(key))
+            return false;
+    }
     m_student.key = key;
     m_classFile.vFunZastapUcznia(m_previousKey);
     return true;
