@@ -615,3 +615,21 @@ TEST_F(StudentDialogTest, EnterInADropDownConfirmsAndLeavesItsListAsTheFileHasIt
     EXPECT_EQ(student.UrodzonyMiasto_DATA_COMBOBOX, QStringLiteral("Gniezno"));
     EXPECT_EQ(keys(), QStringList{QStringLiteral("Kowalski Jan")});
 }
+
+TEST_F(StudentDialogTest, ARenameWhoseReplacementCannotBeWrittenKeepsBothStudentsAndTheDialogOpen)
+{
+    seed(QStringLiteral("Kowalski"), QStringLiteral("Jan"));
+    seed(QStringLiteral("Nowak"), QStringLiteral("Ewa"));
+    const QByteArray before = readBytes(work());
+    openForEdit(QStringLiteral("Nowak Ewa"));
+    dialog.Nazwisko_DATA_EDIT->setText(QStringLiteral("Kowalski"));
+    dialog.Imie_DATA_EDIT->setText(QStringLiteral("Jan"));
+    t.platform.failReplaceTo[work()] = ENOSPC;
+    t.dialogs.answers = {MsgAnswer::Yes};
+    dialog.OKButton->click();
+    ASSERT_EQ(t.dialogs.shown.size(), 2u);
+    EXPECT_EQ(t.dialogs.shown[1].caption, QStringLiteral("Błąd"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(readBytes(work()), before);
+    EXPECT_EQ(student.key, QStringLiteral("Nowak Ewa"));
+}
