@@ -9,7 +9,9 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
 #include <QTreeWidget>
@@ -290,4 +292,42 @@ TEST_F(CommandsTest, TheKeyboardReachesTheCommands)
     QCoreApplication::processEvents();
     EXPECT_EQ(w->selectedDocument(), QStringLiteral("MEN-I/17/2 klasa I"));
     EXPECT_EQ(RecordingDevice::play(app->renderer().page(0))->allTexts(), QStringList{QStringLiteral("Jan Nowak")});
+}
+
+// The whole road of a new student: the add command, the real dialog typed
+// into by keyboard, the save, and the saved file read back.
+TEST(WholeWindow, AStudentAddedThroughTheDialogIsInTheSavedFile)
+{
+    AppTest a;
+    writeLines(a.t.dataFile(QStringLiteral("lista_miast.txt")), {QStringLiteral("Łódź")});
+    writeLines(a.t.dataFile(QStringLiteral("lista_woj.txt")), {QStringLiteral("łódzkie")});
+    const QString path = a.t.root.filePath(QStringLiteral("klasa.kdl"));
+    writeLines(path, {QStringLiteral("<DANE SWIADECTW DLA: Nowak Jan>"), QStringLiteral("</KONIEC DANYCH SWIADECTW>")});
+    Application &app = a.make();
+    ASSERT_TRUE(app.start(path));
+    TFGlowna &w = app.mainWindow();
+    w.show();
+    QTimer::singleShot(0, &app.studentDialog(), [&] {
+        TFDaneUcznia &d = app.studentDialog();
+        QApplication::setActiveWindow(&d);
+        QTest::keyClicks(d.Nazwisko_DATA_EDIT, QStringLiteral("adamski"));
+        QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(d.focusWidget(), QStringLiteral("adam"));
+        QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(d.focusWidget(), Qt::Key_Down);  // the sex list
+        d.NrPesel_DATA_EDIT->setFocus();
+        QTest::keyClicks(d.NrPesel_DATA_EDIT, QStringLiteral("01234567890"));
+        QTest::keyClick(d.NrPesel_DATA_EDIT, Qt::Key_Return);
+    });
+    w.DodajUczniaToolButtonClick();
+    EXPECT_TRUE(a.t.dialogs.shown.empty()) << a.t.dialogs.shown.front().text.toStdString();
+    EXPECT_TRUE(w.modified());
+    ASSERT_TRUE(w.Zapisz1Click());
+    EXPECT_EQ(ClassFile::keysOf(readBytes(path)), (QStringList{QStringLiteral("Nowak Jan"), QStringLiteral("Adamski Adam")}));
+    StudentRecord back;
+    DocumentSet docs;
+    ClassFile reader(a.t.env, back, docs);
+    ASSERT_TRUE(reader.readStudent(readBytes(path), QStringLiteral("Adamski Adam")));
+    EXPECT_EQ(back.NrPesel_DATA_EDIT, QStringLiteral("01234567890"));
+    EXPECT_FALSE(back.Plec_DATA_COMBOBOX.isEmpty());
 }

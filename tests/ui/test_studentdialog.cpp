@@ -455,6 +455,12 @@ TEST_F(StudentDialogTest, CancelKeepsWhatWasTypedAndWritesNothing)
         EXPECT_EQ(readBytes(work()), before);
     }
     EXPECT_TRUE(t.dialogs.shown.empty());
+
+    // Edited again without a new tree click: the entry it came from is the one replaced.
+    dialog.setEditMode(true);
+    dialog.show();
+    dialog.OKButton->click();
+    EXPECT_EQ(keys(), QStringList{QStringLiteral("Kowalski Janusz")});
 }
 
 TEST_F(StudentDialogTest, AFailedAddIsReportedAndTheListStillReloaded)

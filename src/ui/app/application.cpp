@@ -18,11 +18,17 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_owner(m_env),
       m_renderer(m_env),
       m_mainWindow(m_env),
-      m_logViewer(m_env, &m_mainWindow)
+      m_logViewer(m_env, &m_mainWindow),
+      m_studentDialog(m_env, m_classFile, m_student, &m_mainWindow)
 {
     QGuiApplication::setApplicationName(kTitle);
     m_env.onDataFolderFailure = [this] { endAtOnce(); };
     m_mainWindow.showLogViewer = [this] { m_logViewer.exec(); };
+    m_mainWindow.showStudentDialog = [this](bool editMode) {
+        m_studentDialog.setEditMode(editMode);
+        m_studentDialog.exec();
+    };
+    m_studentDialog.onListReloadFailed = [this] { m_mainWindow.setCurrentFile(QString()); };
     m_mainWindow.attach({&m_settings, &m_classFile, &m_student, &m_documents, &m_renderer});
     m_mainWindow.onNormalEnd = [this] {
         // Changes that could not be saved stay for the next start to offer back.

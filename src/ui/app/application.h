@@ -11,6 +11,7 @@
 #include "ui/app/instance.h"
 #include "ui/app/mainwindow.h"
 #include "ui/data/logviewer.h"
+#include "ui/people/studentdialog.h"
 
 class Platform;
 
@@ -34,6 +35,7 @@ public:
     Settings &settings() { return m_settings; }
     TFGlowna &mainWindow() { return m_mainWindow; }
     TFLogi &logViewer() { return m_logViewer; }
+    TFDaneUcznia &studentDialog() { return m_studentDialog; }
     ClassFile &classFile() { return m_classFile; }
     WorkingCopyOwner &workingCopyOwner() { return m_owner; }
     StudentRecord &student() { return m_student; }
@@ -63,6 +65,7 @@ private:
     PageRenderer m_renderer;
     TFGlowna m_mainWindow;
     TFLogi m_logViewer;
+    TFDaneUcznia m_studentDialog;
     bool m_mustEnd = false;
     bool m_handedOver = false;
 };

@@ -133,7 +133,10 @@ TFDaneUcznia::TFDaneUcznia(AppEnv &env, ClassFile &classFile, StudentRecord &stu
 void TFDaneUcznia::showEvent(QShowEvent *event)
 {
     showRecord();
-    m_previousKey = Nazwisko_DATA_EDIT->text() + u' ' + Imie_DATA_EDIT->text();
+    // An edit replaces the entry the record was read from. The names shown
+    // may still hold what was typed before a cancel: taken as the key they
+    // would leave that entry in place and add a second one.
+    m_previousKey = m_editMode ? m_student.key : Nazwisko_DATA_EDIT->text() + u' ' + Imie_DATA_EDIT->text();
     vFunWczytajMiasta();
     vFunWczytajWoj();
     Nazwisko_DATA_EDIT->setFocus();
