@@ -1,5 +1,6 @@
 // Class file operations on generated classes of fully filled students.
 #include "core/data/appenv.h"
+#include "generatedclass.h"
 #include "core/classfile/classfile.h"
 #include "core/data/linefile.h"
 #include "core/documents/document.h"
@@ -17,26 +18,6 @@
 #include <memory>
 
 namespace {
-
-// Every saved variable of every document filled, memos to their limit.
-void fillAll(DocumentSet &docs, int student)
-{
-    for (const DocumentType &t : catalogue::all()) {
-        Document &d = docs[t.id];
-        for (const LayoutObject &o : d.layout().objects) {
-            if (!d.isSaved(o.name) || !fieldname::isVariable(o.name))
-                continue;
-            if (o.kind() == FieldKind::Memo) {
-                QStringList lines;
-                for (int i = 0; i < o.memoLines; ++i)
-                    lines << QStringLiteral("linia %1 ucznia %2 – wpis z oceną").arg(i).arg(student);
-                d.setMemoLines(o.name, lines);
-            } else {
-                d.setText(o.name, QStringLiteral("bardzo dobry %1").arg(student));
-            }
-        }
-    }
-}
 
 struct Class
 {
@@ -57,22 +38,7 @@ struct Class
           user(dir.filePath(QStringLiteral("klasa.kdl")))
     {
         QDir().mkpath(dir.filePath(QStringLiteral("share")));
-        QByteArray bytes;
-        for (int i = 0; i < students; ++i) {
-            student.clear();
-            student.Nazwisko_DATA_EDIT = QStringLiteral("Uczeń%1").arg(i, 3, 10, QLatin1Char('0'));
-            student.Imie_DATA_EDIT = QStringLiteral("Łucja");
-            student.Plec_DATA_COMBOBOX = StudentRecord::kFemale;
-            student.NrPesel_DATA_EDIT = QStringLiteral("95050312345");
-            student.key = student.formKey();
-            fillAll(docs, i);
-            bytes += linefile::join(file.entryLines(student.key));
-            lastKey = student.key;
-        }
-        QFile f(user);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        f.close();
+        lastKey = writeGeneratedClass(env, students, user);
         file.currentFile = [this] { return user; };
         file.bFunOtworzPlikSwiadectw(user);
     }

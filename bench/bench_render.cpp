@@ -7,6 +7,7 @@
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"
 #include "core/render/renderer.h"
+#include "generatedclass.h"
 #include "platform/linuxplatform.h"
 
 #include <QDir>
@@ -52,23 +53,8 @@ void BM_ExportClass(benchmark::State &state)
     QTemporaryDir &dir = s.dir;
     LinuxPlatform &platform = s.platform;
     AppEnv &env = s.env;
-    StudentRecord student;
-    DocumentSet docs;
-    ClassFile file(env, student, docs);
-    QByteArray bytes;
-    for (int i = 0; i < state.range(0); ++i) {
-        student.clear();
-        student.Nazwisko_DATA_EDIT = QStringLiteral("Uczeń%1").arg(i, 3, 10, QLatin1Char('0'));
-        student.Imie_DATA_EDIT = QStringLiteral("Łucja");
-        for (const DocumentType &t : catalogue::all())
-            fill(docs[t.id], i);
-        bytes += linefile::join(file.entryLines(student.formKey()));
-    }
     const QString kdl = dir.filePath(QStringLiteral("klasa.kdl"));
-    QFile f(kdl);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    f.close();
+    writeGeneratedClass(env, int(state.range(0)), kdl);
     QString out, err;
     QTextStream o(&out), e(&err);
     const QStringList args{QStringLiteral("export-pdf"), kdl, QStringLiteral("--document"), QStringLiteral("Klasa1"),
@@ -79,7 +65,7 @@ void BM_ExportClass(benchmark::State &state)
             break;
         }
     }
-    state.counters["MB"] = double(bytes.size()) / 1e6;
+    state.counters["MB"] = double(QFile(kdl).size()) / 1e6;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A click in the class tree of the main window, with the installed data.
 #include "core/classfile/classfile.h"
+#include "generatedclass.h"
 #include "core/data/linefile.h"
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"
@@ -19,26 +20,6 @@
 #include <memory>
 
 namespace {
-
-// Every saved variable of every document filled, memos to their limit.
-void fillAll(DocumentSet &docs, int student)
-{
-    for (const DocumentType &t : catalogue::all()) {
-        Document &d = docs[t.id];
-        for (const LayoutObject &o : d.layout().objects) {
-            if (!d.isSaved(o.name) || !fieldname::isVariable(o.name))
-                continue;
-            if (o.kind() == FieldKind::Memo) {
-                QStringList lines;
-                for (int i = 0; i < o.memoLines; ++i)
-                    lines << QStringLiteral("linia %1 ucznia %2 – wpis z oceną").arg(i).arg(student);
-                d.setMemoLines(o.name, lines);
-            } else {
-                d.setText(o.name, QStringLiteral("bardzo dobry %1").arg(student));
-            }
-        }
-    }
-}
 
 // A message during the click would mean the setup is broken, not slow.
 class ReportingDialogs : public SilentDialogs
@@ -70,24 +51,7 @@ struct OpenClass
         const QString user = dir.filePath(QStringLiteral("klasa.kdl"));
         {
             AppEnv env(platform, dialogs);
-            StudentRecord student;
-            DocumentSet docs;
-            ClassFile file(env, student, docs);
-            QByteArray bytes;
-            for (int i = 0; i < students; ++i) {
-                student.clear();
-                student.Nazwisko_DATA_EDIT = QStringLiteral("Uczeń%1").arg(i, 3, 10, QLatin1Char('0'));
-                student.Imie_DATA_EDIT = QStringLiteral("Łucja");
-                student.Plec_DATA_COMBOBOX = StudentRecord::kFemale;
-                student.NrPesel_DATA_EDIT = QStringLiteral("95050312345");
-                student.key = student.formKey();
-                fillAll(docs, i);
-                bytes += linefile::join(file.entryLines(student.key));
-                lastKey = student.key;
-            }
-            QFile f(user);
-            f.open(QIODevice::WriteOnly);
-            f.write(bytes);
+            lastKey = writeGeneratedClass(env, students, user);
         }
         if (!app.start(user))
             std::fprintf(stderr, "the program did not start\n");
