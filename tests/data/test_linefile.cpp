@@ -72,3 +72,14 @@ TEST(LineFile, ReadingAMissingFileFailsWithItsErrorCode)
     EXPECT_EQ(errno, ENOENT);
     EXPECT_TRUE(lines.isEmpty());
 }
+
+// The toolkit refuses a folder without a code of its own; the report must not say 0.
+TEST(LineFile, AFolderInTheFilesPlaceFailsWithItsErrorCode)
+{
+    TestEnv t;
+    QStringList lines;
+    EXPECT_FALSE(linefile::read(t.root.path(), &lines));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(linefile::writeReplacing(t.root.path(), {QStringLiteral("x")}).status, linefile::WriteStatus::OpenFailed);
+    EXPECT_EQ(errno, EISDIR);
+}

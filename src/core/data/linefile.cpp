@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -50,8 +51,12 @@ bool read(const QString &path, QStringList *lines)
     lines->clear();
     QFile f(path);
     platform::clearLastError();
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        // The toolkit refuses a folder itself and leaves the system's code unset.
+        if (platform::lastErrorCode() == 0 && QFileInfo(path).isDir())
+            platform::setLastError(EISDIR);
         return false;
+    }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
@@ -71,6 +76,8 @@ WriteResult writeReplacing(const QString &path, const QStringList &lines)
     QSaveFile f(path);
     platform::clearLastError();
     if (!f.open(QIODevice::WriteOnly)) {
+        if (platform::lastErrorCode() == 0 && QFileInfo(path).isDir())
+            platform::setLastError(EISDIR);
         result.status = WriteStatus::OpenFailed;
         return result;
     }

@@ -26,8 +26,12 @@ public:
 protected:
     // Every edit of the user arrives as an event: what the field holds then
     // is what the edit started from.
-    bool eventFilter(QObject *, QEvent *) override
+    bool eventFilter(QObject *watched, QEvent *) override
     {
+        // A focused edit gets its focus-out while it is being destroyed, when
+        // only its QWidget part is left: nothing may be read from it then.
+        if (!qobject_cast<QLineEdit *>(watched))
+            return false;
         m_before = m_edit->text();
         m_cursorBefore = m_edit->cursorPosition();
         return false;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <vector>
+
+class AppEnv;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class SchoolTemplate;
+class Settings;
+class TemplatePage;
+
+// "Szablon danych": the school data template edited over pictures of a
+// certificate page and of the grade sheet's first page. Every showing loads
+// the template afresh; "Zapisz" writes it, "Anuluj" leaves the file alone.
+class TFDaneSzkoly : public QDialog
+{
+    Q_OBJECT
+public:
+    TFDaneSzkoly(AppEnv &env, Settings &settings, SchoolTemplate &schoolTemplate, QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct FieldEdit
+    {
+        QString name;
+        QLineEdit *edit;
+        QString shown;  // the text as the edit took it at the showing
+    };
+
+    void buildCertificatePage(TemplatePage *page);
+    void buildSheetPage(TemplatePage *page);
+    QLineEdit *addField(QWidget *page, const QString &name, const QRect &geometry);
+
+    void FormShow();
+    void OKButtonClick();
+    void AnulujButtonClick();
+
+    AppEnv &m_env;
+    Settings &m_settings;
+    SchoolTemplate &m_template;
+    QTabWidget *m_tabs;
+    std::vector<TemplatePage *> m_pages;
+    std::vector<FieldEdit> m_fields;  // in keyboard order
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+};
