@@ -331,3 +331,19 @@ TEST(WholeWindow, AStudentAddedThroughTheDialogIsInTheSavedFile)
     EXPECT_EQ(back.NrPesel_DATA_EDIT, QStringLiteral("01234567890"));
     EXPECT_FALSE(back.Plec_DATA_COMBOBOX.isEmpty());
 }
+
+TEST(WholeWindow, TheTemplateCommandShowsTheSchoolDialog)
+{
+    AppTest a;
+    Application &app = a.make();
+    ASSERT_TRUE(app.start(QString()));
+    bool shown = false;
+    QTimer::singleShot(0, &app.schoolDialog(), [&] {
+        shown = app.schoolDialog().isVisible();
+        app.schoolDialog().reject();
+    });
+    app.mainWindow().Szablondanychszkoy1Click();
+    EXPECT_TRUE(shown);
+    // Once shown, the template counts as made: editing a document asks no more.
+    EXPECT_EQ(app.settings().strFunWczytajDanaZPlikuUstawien(Settings::kSchoolTemplate), QStringLiteral("TRUE"));
+}

@@ -19,7 +19,9 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_renderer(m_env),
       m_mainWindow(m_env),
       m_logViewer(m_env, &m_mainWindow),
-      m_studentDialog(m_env, m_classFile, m_student, &m_mainWindow)
+      m_studentDialog(m_env, m_classFile, m_student, &m_mainWindow),
+      m_schoolTemplate(m_env),
+      m_schoolDialog(m_env, m_settings, m_schoolTemplate, &m_mainWindow)
 {
     QGuiApplication::setApplicationName(kTitle);
     m_env.onDataFolderFailure = [this] { endAtOnce(); };
@@ -28,6 +30,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
         m_studentDialog.setEditMode(editMode);
         m_studentDialog.exec();
     };
+    m_mainWindow.showSchoolTemplate = [this] { m_schoolDialog.exec(); };
     m_studentDialog.onListReloadFailed = [this] { m_mainWindow.setCurrentFile(QString()); };
     m_mainWindow.attach({&m_settings, &m_classFile, &m_student, &m_documents, &m_renderer});
     m_mainWindow.onNormalEnd = [this] {

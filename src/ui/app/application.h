@@ -7,10 +7,12 @@
 #include "core/data/installation.h"
 #include "core/data/settings.h"
 #include "core/documents/document.h"
+#include "core/people/schooltemplate.h"
 #include "core/people/studentrecord.h"
 #include "ui/app/instance.h"
 #include "ui/app/mainwindow.h"
 #include "ui/data/logviewer.h"
+#include "ui/people/schooldialog.h"
 #include "ui/people/studentdialog.h"
 
 class Platform;
@@ -36,6 +38,7 @@ public:
     TFGlowna &mainWindow() { return m_mainWindow; }
     TFLogi &logViewer() { return m_logViewer; }
     TFDaneUcznia &studentDialog() { return m_studentDialog; }
+    TFDaneSzkoly &schoolDialog() { return m_schoolDialog; }
     ClassFile &classFile() { return m_classFile; }
     WorkingCopyOwner &workingCopyOwner() { return m_owner; }
     StudentRecord &student() { return m_student; }
@@ -66,6 +69,8 @@ private:
     TFGlowna m_mainWindow;
     TFLogi m_logViewer;
     TFDaneUcznia m_studentDialog;
+    SchoolTemplate m_schoolTemplate;
+    TFDaneSzkoly m_schoolDialog;
     bool m_mustEnd = false;
     bool m_handedOver = false;
 };
