@@ -15,21 +15,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-// Key presses with any character, as a Polish keyboard layout delivers them.
-void type(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &release);
-    }
-}
 
 QString name(const QString &stem)
 {
@@ -243,7 +235,7 @@ TEST_F(SchoolDialogTest, TypingKeepsToTheLimitsButValuesFromTheFileStayWhole)
         for (const auto &c : cases) {
             QLineEdit *edit = field(dialog, QLatin1String(c.stem));
             edit->clear();
-            type(edit, QString(c.typed, u'ż'));
+            typeText(edit, QString(c.typed, u'ż'));
             EXPECT_EQ(edit->text().size(), c.kept) << c.stem;
         }
         QLineEdit *edu1 = field(dialog, QStringLiteral("ObowiazkoweEdu1"));
@@ -335,7 +327,7 @@ TEST_F(SchoolDialogTest, KeyboardOnlyTypesTheYearsAndClassAndSavesWithEnter)
                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                       QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pierwszej"));
                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                      type(QApplication::focusWidget(), QStringLiteral("Zespół Szkół Zawodowych"));
+                      typeText(QApplication::focusWidget(), QStringLiteral("Zespół Szkół Zawodowych"));
                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                   }),
               QDialog::Accepted);

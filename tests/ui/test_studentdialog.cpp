@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -24,17 +26,6 @@ namespace {
 
 const QString kPesel = QStringLiteral("94010112345");
 
-// Key presses carrying any character, as a keyboard layout delivers them
-// (QTest::keyClicks passes only Latin-1).
-void type(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &release);
-    }
-}
 
 struct StudentDialogTest : ::testing::Test
 {
@@ -404,8 +395,8 @@ TEST_F(StudentDialogTest, WithoutListFilesTheDialogOpensEmptyListsAndTakesTypedP
     EXPECT_EQ(dialog.UrodzonyWoj_DATA_COMBOBOX->count(), 0);
 
     fill(QStringLiteral("Kowalski"), QStringLiteral("Jan"));
-    type(dialog.UrodzonyMiasto_DATA_COMBOBOX->lineEdit(), QStringLiteral("Łomża"));
-    type(dialog.UrodzonyWoj_DATA_COMBOBOX->lineEdit(), QStringLiteral("podlaskie"));
+    typeText(dialog.UrodzonyMiasto_DATA_COMBOBOX->lineEdit(), QStringLiteral("Łomża"));
+    typeText(dialog.UrodzonyWoj_DATA_COMBOBOX->lineEdit(), QStringLiteral("podlaskie"));
     dialog.OKButton->click();
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("Kowalski Jan")));
@@ -508,11 +499,11 @@ TEST_F(StudentDialogTest, TypingStopsAtEachFieldsLimitButLongerValuesSetByThePro
     openForAdd();
     const QString typed(60, u'ż');
     for (const auto &f : fields) {
-        type(f.edit, typed);
+        typeText(f.edit, typed);
         EXPECT_EQ(f.edit->text(), typed.left(f.limit)) << f.edit->objectName().toStdString();
     }
     // Characters the class file cannot hold are refused in the drop-downs too.
-    type(dialog.UrodzonyMiasto_DATA_COMBOBOX->lineEdit(), QStringLiteral("Ki\u0457v"));
+    typeText(dialog.UrodzonyMiasto_DATA_COMBOBOX->lineEdit(), QStringLiteral("Ki\u0457v"));
     EXPECT_EQ(dialog.UrodzonyMiasto_DATA_COMBOBOX->currentText(), QStringLiteral("Kiv"));
     dialog.reject();
 
@@ -547,7 +538,7 @@ TEST_F(StudentDialogTest, TheKeyboardAloneAddsAStudent)
         return focus;
     };
     auto field = [&](const QString &text) {
-        type(focused(), text);
+        typeText(focused(), text);
         QTest::keyClick(focus, Qt::Key_Tab);
     };
     QTimer::singleShot(0, &dialog, [&] {
@@ -560,7 +551,7 @@ TEST_F(StudentDialogTest, TheKeyboardAloneAddsAStudent)
             field(QStringLiteral("Łódź"));
             field(QStringLiteral("łódzkie"));
             field(QStringLiteral("15"));
-            type(focused(), kPesel);
+            typeText(focused(), kPesel);
             QTest::keyClick(focus, Qt::Key_Return);
         }
         if (dialog.isVisible()) {
@@ -614,7 +605,7 @@ TEST_F(StudentDialogTest, EnterInADropDownConfirmsAndLeavesItsListAsTheFileHasIt
     fill(QStringLiteral("Kowalski"), QStringLiteral("Jan"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.UrodzonyMiasto_DATA_COMBOBOX->setFocus();
-    type(QApplication::focusWidget(), QStringLiteral("Gniezno"));
+    typeText(QApplication::focusWidget(), QStringLiteral("Gniezno"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(items(dialog.UrodzonyMiasto_DATA_COMBOBOX), (QStringList{QStringLiteral("Kraków"), QStringLiteral("Łódź")}));
