@@ -121,7 +121,7 @@ TEST_F(CommandsTest, TheSelectionDecidesWhatTheCommandsWorkOnAndThePopUpOffers)
 
 TEST_F(CommandsTest, CommandsWithoutTheirSelectionWarnAndOnlySomeMarkTheClass)
 {
-    using Command = void (TFGlowna::*)();
+    using Command = void (*)(TFGlowna &);
     const struct
     {
         Command command;
@@ -129,18 +129,18 @@ TEST_F(CommandsTest, CommandsWithoutTheirSelectionWarnAndOnlySomeMarkTheClass)
         QString warning;
         bool marks;
     } cases[] = {
-        {&TFGlowna::EdytujDaneUczniaToolButtonClick, -2, QStringLiteral("Nie wybrano ucznia z listy"), true},
-        {&TFGlowna::UsunUczniaToolButtonClick, -2, QStringLiteral("Nie wybrano ucznia z listy"), true},
-        {&TFGlowna::EdytujSwiadectwoToolButtonClick, -1, QStringLiteral("Nie wybrano świadectwa z listy"), true},
-        {&TFGlowna::EdytujSwiadectwoToolButtonClick, 13, QStringLiteral("Nie wybrano świadectwa z listy"), true},
-        {&TFGlowna::DrukujToolButtonClick, 13, QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"), false},
-        {&TFGlowna::DrukujToolButtonClick, -2, QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"), false},
+        {[](TFGlowna &m) { m.EdytujDaneUczniaToolButtonClick(); }, -2, QStringLiteral("Nie wybrano ucznia z listy"), true},
+        {[](TFGlowna &m) { m.UsunUczniaToolButtonClick(); }, -2, QStringLiteral("Nie wybrano ucznia z listy"), true},
+        {[](TFGlowna &m) { m.EdytujSwiadectwoToolButtonClick(); }, -1, QStringLiteral("Nie wybrano świadectwa z listy"), true},
+        {[](TFGlowna &m) { m.EdytujSwiadectwoToolButtonClick(); }, 13, QStringLiteral("Nie wybrano świadectwa z listy"), true},
+        {[](TFGlowna &m) { m.DrukujToolButtonClick(); }, 13, QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"), false},
+        {[](TFGlowna &m) { m.DrukujToolButtonClick(); }, -2, QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"), false},
     };
     for (const auto &c : cases) {
         w->setModified(false);
         a.t.dialogs.shown.clear();
         select(c.child == -2 ? QStringLiteral("nikt") : QStringLiteral("Nowak Jan"), c.child);
-        (w->*c.command)();
+        c.command(*w);
         ASSERT_EQ(a.t.dialogs.shown.size(), 1u) << c.warning.toStdString();
         EXPECT_EQ(a.t.dialogs.shown[0].text, c.warning);
         EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Brak wyboru"));
