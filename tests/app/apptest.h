@@ -3,7 +3,18 @@
 #include "testenv.h"
 #include "ui/app/application.h"
 
+#include <QTreeWidget>
+
 #include <memory>
+
+// The student labels of the tree, top to bottom.
+inline QStringList treeKeys(TFGlowna &w)
+{
+    QStringList keys;
+    for (int i = 0; i < w.TreeView->topLevelItemCount(); ++i)
+        keys << w.TreeView->topLevelItem(i)->text(0);
+    return keys;
+}
 
 // A program folder with a minimal installation, and the program around it.
 struct AppTest

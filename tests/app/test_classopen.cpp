@@ -10,13 +10,6 @@ namespace {
 const QByteArray kClass = "<DANE SWIADECTW DLA: Nowak Ewa>\r\n</KONIEC DANYCH SWIADECTW>\r\n"
                           "<DANE SWIADECTW DLA: Adamczyk Jan>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
 
-QStringList treeKeys(TFGlowna &w)
-{
-    QStringList keys;
-    for (int i = 0; i < w.TreeView->topLevelItemCount(); ++i)
-        keys << w.TreeView->topLevelItem(i)->text(0);
-    return keys;
-}
 }  // namespace
 
 TEST(CommandLine, OpensAFileOfMoreThanFiveCharactersAndIgnoresMissingOnes)

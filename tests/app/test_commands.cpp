@@ -246,8 +246,9 @@ TEST_F(CommandsTest, MenusAndToolbarHoldEveryCommandInOrder)
                                   QStringLiteral("Wyślij wiadomość"), QString()}));
     // Every button has a picture, also on a system without an icon theme.
     for (QAction *action : bar->actions()) {
-        if (!action->isSeparator() && !qobject_cast<QWidgetAction *>(action))
+        if (!action->isSeparator() && !qobject_cast<QWidgetAction *>(action)) {
             EXPECT_FALSE(action->icon().pixmap(32, 32).isNull()) << action->objectName().toStdString();
+        }
     }
 }
 

@@ -55,13 +55,7 @@ struct MainWindowTest : ::testing::Test
         }
         w->TreeViewClick();
     }
-    QStringList treeKeys() const
-    {
-        QStringList keys;
-        for (int i = 0; i < w->TreeView->topLevelItemCount(); ++i)
-            keys << w->TreeView->topLevelItem(i)->text(0);
-        return keys;
-    }
+    QStringList treeKeys() const { return ::treeKeys(*w); }
     QAction *popupEntry(const QString &text) const
     {
         for (QAction *a : w->popupMenu()->actions())

@@ -20,13 +20,6 @@ const QByteArray kClass = "<DANE SWIADECTW DLA: Nowak Ewa>\r\n</KONIEC DANYCH SW
                           "<DANE SWIADECTW DLA: Adamczyk Jan>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
 const QByteArray kOther = "<DANE SWIADECTW DLA: Inny Ucze\xF1>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
 
-QStringList treeKeys(TFGlowna &w)
-{
-    QStringList keys;
-    for (int i = 0; i < w.TreeView->topLevelItemCount(); ++i)
-        keys << w.TreeView->topLevelItem(i)->text(0);
-    return keys;
-}
 
 mode_t modeOf(const QString &path)
 {

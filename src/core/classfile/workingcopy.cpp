@@ -1,5 +1,7 @@
 #include "core/classfile/workingcopy.h"
 
+#include "core/classfile/classfile.h"
+
 #include "core/data/appenv.h"
 #include "core/data/linecursor.h"
 #include "core/data/linefile.h"
@@ -60,7 +62,7 @@ void WorkingCopyOwner::release()
 WorkingCopyOwner::Leftover WorkingCopyOwner::leftover()
 {
     Leftover left;
-    left.workingCopy = QFileInfo::exists(path(QStringLiteral("data_temp.tmp")));
+    left.workingCopy = QFileInfo::exists(path(ClassFile::kWorkingCopyName));
     if (!left.workingCopy)
         return left;
     QStringList lines;
@@ -99,7 +101,7 @@ void WorkingCopyOwner::record(bool modified, const QString &classFile)
 
 void WorkingCopyOwner::discard()
 {
-    for (const QString &name : {QStringLiteral("data_temp.tmp"), kStateName}) {
+    for (const QString &name : {ClassFile::kWorkingCopyName, kStateName}) {
         const QString p = path(name);
         if (QFileInfo::exists(p))
             m_env.platform().removeFile(p);

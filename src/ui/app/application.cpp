@@ -108,7 +108,6 @@ bool Application::offerUnsavedClass(const QString &commandLine)
     // Back as it was left: unsaved, and saved to where it came from.
     m_mainWindow.setCurrentFile(left.classFile);
     m_mainWindow.setModified(true);
-    m_owner.record(true, left.classFile);
     m_classFile.bFunWczytajListeUczniow();
     return true;
 }
