@@ -31,6 +31,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
         m_studentDialog.exec();
     };
     m_mainWindow.showSchoolTemplate = [this] { m_schoolDialog.exec(); };
+    m_mainWindow.showDocumentEditor = [this](DocId id) { editor(id).exec(); };
     m_studentDialog.onListReloadFailed = [this] { m_mainWindow.setCurrentFile(QString()); };
     m_mainWindow.attach({&m_settings, &m_classFile, &m_student, &m_documents, &m_renderer});
     m_mainWindow.onNormalEnd = [this] {
@@ -47,6 +48,16 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_classFile.currentFile = [this] { return m_mainWindow.currentFile(); };
     m_classFile.setCurrentFile = [this](const QString &path) { m_mainWindow.setCurrentFile(path); };
     m_classFile.onStudentList = [this](const QStringList &keys) { m_mainWindow.vFunWypelnijDrzewo(keys); };
+}
+
+TFDokument &Application::editor(DocId id)
+{
+    std::unique_ptr<TFDokument> &editor = m_editors[size_t(catalogue::index(id))];
+    if (!editor) {
+        const EditorServices services{&m_env, &m_classFile, &m_student, &m_documents, &m_schoolTemplate};
+        editor = std::make_unique<TFDokument>(id, services, &m_mainWindow);
+    }
+    return *editor;
 }
 
 bool Application::namesAFile(const QString &commandLine)

@@ -12,8 +12,12 @@
 #include "ui/app/instance.h"
 #include "ui/app/mainwindow.h"
 #include "ui/data/logviewer.h"
+#include "ui/documents/documenteditor.h"
 #include "ui/people/schooldialog.h"
 #include "ui/people/studentdialog.h"
+
+#include <array>
+#include <memory>
 
 class Platform;
 
@@ -44,6 +48,9 @@ public:
     StudentRecord &student() { return m_student; }
     DocumentSet &documents() { return m_documents; }
     PageRenderer &renderer() { return m_renderer; }
+    // Made at its first showing and kept for the run: making all 24 would
+    // add a quarter of a second to every start.
+    TFDokument &editor(DocId id);
 
     static const QString kRecoveryCaption;
 
@@ -71,6 +78,7 @@ private:
     TFDaneUcznia m_studentDialog;
     SchoolTemplate m_schoolTemplate;
     TFDaneSzkoly m_schoolDialog;
+    std::array<std::unique_ptr<TFDokument>, kDocumentCount> m_editors;
     bool m_mustEnd = false;
     bool m_handedOver = false;
 };

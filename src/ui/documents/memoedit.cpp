@@ -1,0 +1,62 @@
+#include "ui/documents/memoedit.h"
+
+#include "core/data/codepage.h"
+
+#include <QKeyEvent>
+#include <QTextBlock>
+
+MemoEdit::MemoEdit(int lineLimit, bool wraps, QWidget *parent)
+    : QPlainTextEdit(parent), m_limit(lineLimit), m_wraps(wraps)
+{
+    setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &MemoEdit::changed);
+}
+
+void MemoEdit::setLines(const QStringList &lines)
+{
+    m_settingText = true;
+    setPlainText(lines.join(u'\n'));
+    m_accepted = toPlainText();
+    m_settingText = false;
+}
+
+QStringList MemoEdit::lines() const
+{
+    const QString text = toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !m_wraps && m_limit > 0 && blockCount() >= m_limit) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MemoEdit::changed()
+{
+    if (m_settingText)
+        return;
+    m_settingText = true;
+    if (!cp1250::canEncode(toPlainText())) {
+        // Back to what the field held before this edit.
+        const int cursor = qMin(textCursor().position(), int(m_accepted.size()));
+        setPlainText(m_accepted);
+        QTextCursor c = textCursor();
+        c.setPosition(cursor);
+        setTextCursor(c);
+    } else if (m_limit > 0 && blockCount() > m_limit) {
+        const QTextBlock last = document()->findBlockByNumber(m_limit - 1);
+        QTextCursor surplus(document());
+        surplus.setPosition(last.position() + last.length() - 1);
+        surplus.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        surplus.removeSelectedText();
+    }
+    m_settingText = false;
+    m_accepted = toPlainText();
+    emit linesEdited();
+}

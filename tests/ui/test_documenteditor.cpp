@@ -1,0 +1,351 @@
+#include "ui/documents/documenteditor.h"
+
+#include "core/classfile/classfile.h"
+#include "core/documents/document.h"
+#include "core/documents/layout.h"
+#include "core/people/schooltemplate.h"
+#include "core/people/studentrecord.h"
+#include "testenv.h"
+#include "ui/documents/memoedit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct EditorTest : ::testing::Test
+{
+    TestEnv t;
+    StudentRecord student;
+    DocumentSet docs;
+    ClassFile file{t.env, student, docs};
+    SchoolTemplate schoolTemplate{t.env};
+    EditorServices services{&t.env, &file, &student, &docs, &schoolTemplate};
+    std::unique_ptr<TFDokument> editor;
+
+    void SetUp() override
+    {
+        QDir().mkpath(t.dataDir);
+        student.Nazwisko_DATA_EDIT = QStringLiteral("Łukasiewicz");
+        student.Imie_DATA_EDIT = QStringLiteral("Łucja");
+        student.Plec_DATA_COMBOBOX = StudentRecord::kFemale;
+        student.UrodzonyDnia_DATA_EDIT = QStringLiteral("11 listopada");
+        student.UrodzonyRok_DATA_COMBOBOX = QStringLiteral("1994");
+        student.NrPesel_DATA_EDIT = QStringLiteral("94111112345");
+        student.key = student.formKey();
+        ASSERT_TRUE(file.bFunDopiszUcznia(student.key));
+        ASSERT_TRUE(file.bFunWczytajDaneUcznia(student.key));
+    }
+    void TearDown() override
+    {
+        if (editor)
+            editor->hide();
+    }
+
+    TFDokument &open(DocId id)
+    {
+        editor = std::make_unique<TFDokument>(id, services);
+        editor->show();
+        QApplication::setActiveWindow(editor.get());
+        return *editor;
+    }
+    template <class W> W *fieldOf(const char *name)
+    {
+        auto *w = qobject_cast<W *>(editor->field(QLatin1String(name)));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    // Reads the student back from the working copy, as a tree click does.
+    void reread() { ASSERT_TRUE(file.bFunWczytajDaneUcznia(student.key)); }
+};
+
+// Every document: a widget for each saved variable, inside its page and
+// clear of the others, and a keyboard path from the first field to the bar.
+TEST_F(EditorTest, EveryDocumentHasItsFieldsInReadingOrder)
+{
+    for (const DocumentType &type : catalogue::all()) {
+        SCOPED_TRACE(type.idName.toStdString());
+        TFDokument &e = open(type.id);
+        EXPECT_EQ(e.windowTitle(), type.caption);
+        EXPECT_EQ(e.objectName(), QStringLiteral("TF") + type.idName);
+        EXPECT_TRUE(e.OKButton->isDefault());
+        const DocumentLayout &layout = layouts::of(type.id);
+        std::vector<QWidget *> fields;
+        for (const LayoutObject &o : layout.objects) {
+            if (!fieldname::isVariable(o.name) || !docs[type.id].isSaved(o.name))
+                continue;
+            QWidget *w = e.field(o.name);
+            ASSERT_TRUE(w) << o.name.toStdString();
+            EXPECT_TRUE(QRect(QPoint(0, 0), layout.editorPage).contains(w->geometry())) << o.name.toStdString();
+            for (QWidget *other : fields) {
+                if (other->parentWidget() == w->parentWidget())
+                    EXPECT_FALSE(other->geometry().intersects(w->geometry()))
+                        << o.name.toStdString() << " / " << other->objectName().toStdString();
+            }
+            fields.push_back(w);
+        }
+        // Tab from the first field reaches every field of its page, top to bottom, then OK.
+        QWidget *first = e.firstField();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        QWidget *w = first;
+        int lastTop = -1;
+        int visited = 0;
+        for (; w && w != e.OKButton && visited < 2000; w = w->nextInFocusChain()) {
+            if (w->parentWidget() != first->parentWidget() || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (!e.field(w->objectName()))
+                continue;
+            EXPECT_GE(w->geometry().bottom(), lastTop) << w->objectName().toStdString();
+            lastTop = w->geometry().top();
+            ++visited;
+        }
+        EXPECT_EQ(w, e.OKButton);
+        EXPECT_GT(visited, 0);
+        e.hide();
+    }
+}
+
+TEST_F(EditorTest, TypedValuesAreSavedByEnterAndComeBack)
+{
+    TFDokument &e = open(DocId::Klasa1);
+    auto *school = fieldOf<QLineEdit>("ZMIENNA_SzkolaZawodowa1_STR1_DATA_EDIT");
+    school->setFocus();
+    typeText(school, QStringLiteral("Zespół Szkół nr 2"));
+    e.tabs()->setCurrentIndex(1);
+    auto *polish = fieldOf<QComboBox>("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX");
+    polish->setFocus();
+    typeText(polish->lineEdit(), QStringLiteral("dobry"));
+    QTest::keyClick(polish->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(e.result(), QDialog::Accepted);
+
+    docs.clearAll();
+    reread();
+    EXPECT_EQ(docs[DocId::Klasa1].text(QStringLiteral("ZMIENNA_SzkolaZawodowa1_STR1_DATA_EDIT")),
+              QStringLiteral("Zespół Szkół nr 2"));
+    EXPECT_EQ(docs[DocId::Klasa1].text(QStringLiteral("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX")), QStringLiteral("dobry"));
+    // The drop-down keeps its own list.
+    EXPECT_EQ(polish->count(), items::list(ItemList::Grade).size());
+}
+
+TEST_F(EditorTest, EscapeDiscardsWhatWasTypedAndFilled)
+{
+    docs[DocId::ArkuszStr2].setText(QStringLiteral("ZMIENNA_Zachowanie1_DATA_EDIT"), QStringLiteral("wzorowe"));
+    TFDokument &e = open(DocId::ArkuszStr2);
+    auto *edit = fieldOf<QLineEdit>("ZMIENNA_Zachowanie2_DATA_EDIT");
+    edit->setFocus();
+    typeText(edit, QStringLiteral("dobre"));
+    e.ClearButton->click();
+    EXPECT_TRUE(fieldOf<QLineEdit>("ZMIENNA_Zachowanie1_DATA_EDIT")->text().isEmpty());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(docs[DocId::ArkuszStr2].text(QStringLiteral("ZMIENNA_Zachowanie1_DATA_EDIT")), QStringLiteral("wzorowe"));
+    EXPECT_TRUE(docs[DocId::ArkuszStr2].text(QStringLiteral("ZMIENNA_Zachowanie2_DATA_EDIT")).isEmpty());
+}
+
+TEST_F(EditorTest, ValuesSetByTheProgramStayWholeAndTypingKeepsToTheLimit)
+{
+    open(DocId::Klasa1);
+    auto *born = fieldOf<QLineEdit>("ZMIENNA_DataUrodzenia_STR1_DATA_EDIT");
+    EXPECT_EQ(born->text(), QStringLiteral("11 listopada 1994"));
+    // The ending field takes one character.
+    auto *ending = fieldOf<QLineEdit>("ZMIENNA_UczeszczalA_STR1_DATA_EDIT");
+    ending->setFocus();
+    ending->clear();
+    typeText(ending, QStringLiteral("ab"));
+    EXPECT_EQ(ending->text(), QStringLiteral("a"));
+    // Characters the class file cannot hold never get in.
+    auto *town = fieldOf<QLineEdit>("ZMIENNA_SzkolaMiasto_STR1_DATA_EDIT");
+    town->setFocus();
+    typeText(town, QStringLiteral("Łódźж"));
+    EXPECT_EQ(town->text(), QStringLiteral("Łódź"));
+    EXPECT_EQ(docs[DocId::Klasa1].text(QStringLiteral("ZMIENNA_SzkolaMiasto_STR1_DATA_EDIT")), QStringLiteral("Łódź"));
+}
+
+TEST_F(EditorTest, StudentFieldsOfTheFirstSheetPagesAreReadOnly)
+{
+    for (DocId id : {DocId::ArkuszStr1, DocId::ArkuszStr1b}) {
+        open(id);
+        EXPECT_TRUE(fieldOf<QLineEdit>("ZMIENNA_ImieNazwisko_DATA_EDIT")->isReadOnly());
+        EXPECT_EQ(fieldOf<QLineEdit>("ZMIENNA_ImieNazwisko_DATA_EDIT")->text(), QStringLiteral("Łucja Łukasiewicz"));
+        EXPECT_TRUE(fieldOf<QLineEdit>("ZMIENNA_NrPesel11_DATA_EDIT")->isReadOnly());
+        EXPECT_EQ(fieldOf<QLineEdit>("ZMIENNA_NrPesel11_DATA_EDIT")->text(), QStringLiteral("5"));
+        EXPECT_FALSE(fieldOf<QLineEdit>("ZMIENNA_UrodzonyMiasto_DATA_EDIT")->isReadOnly());
+        EXPECT_FALSE(fieldOf<QLineEdit>("ZMIENNA_WZawodzie_DATA_EDIT")->isReadOnly());
+    }
+}
+
+// Memo line rules, by key press.
+TEST_F(EditorTest, MemosKeepTheirLineLimits)
+{
+    {
+        // Inserts: Enter on the last allowed line does nothing.
+        open(DocId::ArkuszStr2b);
+        auto *memo = fieldOf<MemoEdit>("ZMIENNA_Szczegolne1_DATA_MEMO");
+        memo->setFocus();
+        typeText(memo, QStringLiteral("a"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        typeText(memo, QStringLiteral("b"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        typeText(memo, QStringLiteral("c"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        typeText(memo, QStringLiteral("d"));
+        EXPECT_EQ(memo->lines(), (QStringList{"a", "b", "cd"}));
+        EXPECT_EQ(docs[DocId::ArkuszStr2b].memoLines(QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO")),
+                  (QStringList{"a", "b", "cd"}));
+        EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    }
+    {
+        // Page 3: pasted surplus lines go at once; column 1's resolution takes five, the others six.
+        open(DocId::ArkuszStr3);
+        auto *memo = fieldOf<MemoEdit>("ZMIENNA_Szczegolne1_DATA_MEMO");
+        memo->setFocus();
+        QStringList twelve;
+        for (int i = 1; i <= 12; ++i)
+            twelve << QString::number(i);
+        memo->insertPlainText(twelve.join(u'\n'));
+        EXPECT_EQ(memo->lines(), twelve.mid(0, 10));
+        EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        for (const auto &[name, limit] : {std::pair{"ZMIENNA_Uchwala1_DATA_MEMO", 5}, {"ZMIENNA_Uchwala2_DATA_MEMO", 6}}) {
+            auto *resolution = fieldOf<MemoEdit>(name);
+            resolution->setFocus();
+            for (int i = 0; i < 8; ++i) {
+                typeText(resolution, QStringLiteral("x"));
+                QTest::keyClick(resolution, Qt::Key_Return);
+            }
+            EXPECT_EQ(resolution->lines().size(), limit) << name;
+            EXPECT_EQ(docs[DocId::ArkuszStr3].memoLines(QLatin1String(name)).size(), limit) << name;
+        }
+    }
+}
+
+TEST_F(EditorTest, TheWheelScrollsThePageAndLeavesGradesAlone)
+{
+    TFDokument &e = open(DocId::ArkuszStr4b);
+    auto *grade = fieldOf<QComboBox>("ZMIENNA_EduOcn11_DATA_COMBOBOX");
+    grade->setCurrentIndex(2);
+    QScrollBar *bar = e.pageScroll(1)->verticalScrollBar();
+    bar->setValue(300);
+    QWheelEvent forward(QPointF(5, 5), grade->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grade, &forward);
+    EXPECT_EQ(grade->currentIndex(), 2);
+    EXPECT_EQ(bar->value(), 180);
+}
+
+TEST_F(EditorTest, ShowingPlacesTheWindowForTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(open(DocId::Klasa2).height(), screen.height() - 50);
+    TFDokument &page2 = open(DocId::ArkuszStr2);
+    EXPECT_EQ(page2.height(), screen.height() - 100);
+    EXPECT_EQ(page2.y(), screen.top() + 20);
+    if (screen.width() <= 1149) {
+        EXPECT_EQ(page2.width(), screen.width() - 100);
+        EXPECT_EQ(page2.x(), screen.left() + 50);
+    }
+    EXPECT_EQ(page2.pageScroll(1)->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(open(DocId::Wywiadowka).size(), QSize(461, 619));
+}
+
+TEST_F(EditorTest, BarsOfTheResultsPages)
+{
+    const struct
+    {
+        DocId id;
+        const char *certificates;
+        const char *columns;  // nullptr: no column list
+        const char *names;
+        QString load;
+    } cases[] = {
+        {DocId::ArkuszStr2, "TypSwiadectwaComboBox", "KolumnaComboBox", "PrzedmiotyCheckBox",
+         QStringLiteral("Wczytaj dane z wybranego świadectwa")},
+        {DocId::ArkuszStr4, "TypSwiadectwaComboBox", "KolumnaComboBox", "PrzedmiotyCheckBox",
+         QStringLiteral("Wczytaj dane z wybrango świadectwa")},
+        {DocId::ArkuszStr3b, "SwiadectwoComboBox", nullptr, "NazwyPrzedmiotowCheckBox",
+         QStringLiteral("Wczytaj dane z wybranego świadectwa")},
+        {DocId::ArkuszStr4b, "SwiadectwoComboBox", "KolComboBox", "NazwyPrzedmiotowCheckBox",
+         QStringLiteral("Wczytaj dane z wybranego świadectwa")},
+    };
+    for (const auto &c : cases) {
+        TFDokument &e = open(c.id);
+        EXPECT_EQ(e.CertificateChoice->objectName(), QLatin1String(c.certificates));
+        EXPECT_EQ(e.CertificateChoice->currentIndex(), 0);
+        EXPECT_EQ(e.CertificateChoice->count(), 6);
+        if (c.id == DocId::ArkuszStr4b)
+            EXPECT_EQ(e.CertificateChoice->itemText(1), QStringLiteral("MEN-I/17a-w/2 Klasa 1 z wyr."));
+        EXPECT_EQ(e.ColumnChoice ? e.ColumnChoice->objectName() : QString(), QLatin1String(c.columns));
+        EXPECT_EQ(e.NamesCheck->objectName(), QLatin1String(c.names));
+        EXPECT_EQ(e.LoadCertificateButton->text(), c.load);
+        EXPECT_EQ(e.ClearButton != nullptr, c.columns && QLatin1String(c.columns) == QLatin1String("KolumnaComboBox"));
+    }
+}
+
+// The bars' fill buttons act on the model and the fields show the result.
+TEST_F(EditorTest, FillButtonsShowWhatTheyCopied)
+{
+    docs[DocId::Klasa2].setText(QStringLiteral("ZMIENNA_RokSzkolny1_STR1_DATA_EDIT"), QStringLiteral("2009"));
+    docs[DocId::Klasa2].setText(QStringLiteral("ZMIENNA_RokSzkolny2_STR1_DATA_EDIT"), QStringLiteral("2010"));
+    docs[DocId::Klasa2].setText(QStringLiteral("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX"), QStringLiteral("dobry"));
+    {
+        TFDokument &e = open(DocId::ArkuszStr2);
+        e.CertificateChoice->setCurrentIndex(2);  // "Klasa II"
+        e.ColumnChoice->setCurrentIndex(1);       // "Kolumna 2"
+        e.NamesCheck->setChecked(true);
+        e.LoadCertificateButton->click();
+        EXPECT_EQ(fieldOf<QLineEdit>("ZMIENNA_RokSzkolny2_DATA_EDIT")->text(), QStringLiteral("2009 / 2010"));
+        EXPECT_EQ(fieldOf<QLineEdit>("ZMIENNA_EduOcn12_DATA_EDIT")->text(), QStringLiteral("dobry"));
+        EXPECT_EQ(fieldOf<QLineEdit>("ZMIENNA_EduOpis1_DATA_EDIT")->text(), QStringLiteral("język polski"));
+        EXPECT_TRUE(fieldOf<QLineEdit>("ZMIENNA_RokSzkolny1_DATA_EDIT")->text().isEmpty());
+        EXPECT_TRUE(t.dialogs.shown.empty());
+    }
+    {
+        // Without a chosen certificate the inserts say so and copy nothing.
+        TFDokument &e = open(DocId::ArkuszStr3b);
+        e.CertificateChoice->setCurrentIndex(-1);
+        e.LoadCertificateButton->click();
+        ASSERT_EQ(t.dialogs.shown.size(), 1u);
+        EXPECT_EQ(t.dialogs.shown[0].text, QStringLiteral("Aby wczytać dane proszę wybrać typ świadectwa."));
+        EXPECT_EQ(t.dialogs.shown[0].caption, QStringLiteral("Brak Wyboru"));
+        EXPECT_EQ(t.dialogs.shown[0].icon, MsgIcon::Warning);
+        EXPECT_TRUE(fieldOf<QLineEdit>("ZMIENNA_Rok1_DATA_EDIT")->text().isEmpty());
+    }
+    {
+        // The template file as it is now, also over what was typed.
+        writeLines(t.dataFile(SchoolTemplate::kFileName),
+                   {QStringLiteral("<ZMIENNA_Kordaliva1_DATA_EDIT>Zasadnicza Szkoła Zawodowa"),
+                    QStringLiteral("<ZMIENNA_NazwaSzkoly1_DATA_EDIT>Zespół Szkół nr 1")});
+        open(DocId::Klasa1);
+        fieldOf<QLineEdit>("ZMIENNA_NrSzkoly_STR1_DATA_EDIT")->setText(QStringLiteral("7"));
+        editor->LoadSchoolDataButton->click();
+        EXPECT_EQ(fieldOf<QLineEdit>("ZMIENNA_SzkolaZawodowa1_STR1_DATA_EDIT")->text(),
+                  QStringLiteral("Zasadnicza Szkoła Zawodowa"));
+        EXPECT_TRUE(fieldOf<QLineEdit>("ZMIENNA_NrSzkoly_STR1_DATA_EDIT")->text().isEmpty());
+        open(DocId::ArkuszStr1);
+        editor->LoadSchoolDataButton->click();
+        EXPECT_EQ(fieldOf<QLineEdit>("ZMIENNA_NazwaSzkoly1_DATA_EDIT")->text(), QStringLiteral("Zespół Szkół nr 1"));
+        fieldOf<QLineEdit>("ZMIENNA_InformacjaOWydluzeniuEtapu1_DATA_EDIT")->setText(QStringLiteral("o rok"));
+        open(DocId::ArkuszStr1b);
+        editor->OldSheetButton->click();
+        EXPECT_EQ(fieldOf<QLineEdit>("ZMIENNA_NazwaSzkoly1_DATA_EDIT")->text(), QStringLiteral("Zespół Szkół nr 1"));
+        EXPECT_EQ(fieldOf<QLineEdit>("ZMIENNA_InformacjaOPrzedluzeniuOkresuNauki1_DATA_EDIT")->text(), QStringLiteral("o rok"));
+    }
+}
+
+}  // namespace
