@@ -1,88 +1,7 @@
 // A click in the class tree of the main window, with the installed data.
-#include "core/classfile/classfile.h"
-#include "generatedclass.h"
-#include "core/data/linefile.h"
-#include "core/documents/document.h"
-#include "core/people/studentrecord.h"
-#include "platform/linuxplatform.h"
-#include "ui/app/application.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTreeWidget>
-
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
-#include <memory>
+#include "openclass.h"
 
 namespace {
-
-// A message during the click would mean the setup is broken, not slow.
-class ReportingDialogs : public SilentDialogs
-{
-public:
-    MsgAnswer message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-        return SilentDialogs::message(text, caption, icon, buttons);
-    }
-};
-
-// The program started on a generated class, its data folder set up from
-// the built program folder, the last student's first certificate selected.
-struct OpenClass
-{
-    QTemporaryDir dir;
-    LinuxPlatform platform{dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("config")),
-                           QStringLiteral(KORDALIVA_PROGRAM_DIR)};
-    ReportingDialogs dialogs;
-    Application app{platform, dialogs};
-    QString lastKey;
-
-    explicit OpenClass(int students)
-    {
-        platform.setRunDatabaseTools(false);
-        QDir().mkpath(dir.filePath(QStringLiteral("share")));
-        QDir().mkpath(dir.filePath(QStringLiteral("config")));
-        const QString user = dir.filePath(QStringLiteral("klasa.kdl"));
-        {
-            AppEnv env(platform, dialogs);
-            lastKey = writeGeneratedClass(env, students, user);
-        }
-        if (!app.start(user))
-            std::fprintf(stderr, "the program did not start\n");
-        QTreeWidget *tree = app.mainWindow().TreeView;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *s = tree->topLevelItem(i);
-            if (s->text(0) != lastKey)
-                continue;
-            for (int c = 0; c < s->childCount(); ++c) {
-                if (s->child(c)->text(0) == catalogue::type(DocId::Klasa1).treeLabel) {
-                    tree->setCurrentItem(s->child(c));
-                    s->child(c)->setSelected(true);
-                }
-            }
-        }
-        app.mainWindow().TreeViewClick();
-        if (app.student().key != lastKey || app.renderer().previewImage(0).pixel(20, 20) == qRgb(255, 255, 255))
-            std::fprintf(stderr, "the click shows neither the last student nor the blank\n");
-    }
-};
-
-// Windows must go before the application object does.
-std::map<int, std::unique_ptr<OpenClass>> classes;
-
-OpenClass &classOf(int students)
-{
-    auto &c = classes[students];
-    if (!c)
-        c = std::make_unique<OpenClass>(students);
-    return *c;
-}
 
 void BM_TreeClick(benchmark::State &state)
 {
@@ -107,12 +26,5 @@ BENCHMARK(BM_ReadLastStudentEntry)->Arg(40)->Arg(400)->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    classes.clear();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }
