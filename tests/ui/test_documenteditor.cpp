@@ -127,7 +127,16 @@ TEST_F(EditorTest, TypedValuesAreSavedByEnterAndComeBack)
     auto *school = fieldOf<QLineEdit>("ZMIENNA_SzkolaZawodowa1_STR1_DATA_EDIT");
     school->setFocus();
     typeText(school, QStringLiteral("Zespół Szkół nr 2"));
+    // The field with the keyboard stands out from the others.
+    EXPECT_NE(school->palette().color(QPalette::Base),
+              fieldOf<QLineEdit>("ZMIENNA_SzkolaZawodowa2_STR1_DATA_EDIT")->palette().color(QPalette::Base));
     e.tabs()->setCurrentIndex(1);
+    // A value that begins an item of the list stays as typed.
+    auto *religion = fieldOf<QComboBox>("ZMIENNA_ReligiaOcn_STR2_DATA_COMBOBOX");
+    religion->setFocus();
+    typeText(religion->lineEdit(), QStringLiteral("nie uczęszczał"));
+    QTest::keyClick(religion->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(religion->currentText(), QStringLiteral("nie uczęszczał"));
     auto *polish = fieldOf<QComboBox>("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX");
     polish->setFocus();
     typeText(polish->lineEdit(), QStringLiteral("dobry"));
@@ -140,6 +149,8 @@ TEST_F(EditorTest, TypedValuesAreSavedByEnterAndComeBack)
     EXPECT_EQ(docs[DocId::Klasa1].text(QStringLiteral("ZMIENNA_SzkolaZawodowa1_STR1_DATA_EDIT")),
               QStringLiteral("Zespół Szkół nr 2"));
     EXPECT_EQ(docs[DocId::Klasa1].text(QStringLiteral("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX")), QStringLiteral("dobry"));
+    EXPECT_EQ(docs[DocId::Klasa1].text(QStringLiteral("ZMIENNA_ReligiaOcn_STR2_DATA_COMBOBOX")),
+              QStringLiteral("nie uczęszczał"));
     // The drop-down keeps its own list.
     EXPECT_EQ(polish->count(), items::list(ItemList::Grade).size());
 }

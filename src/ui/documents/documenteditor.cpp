@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -51,13 +52,13 @@ Qt::Alignment alignmentOf(int align)
     }
 }
 
-// Fields stand out from the paper without hiding it.
-void markAsField(QWidget *w)
+// Fields stand out from the paper without hiding it; the one with the
+// keyboard stands out more, so that a user moving with Tab sees where he is.
+void markAsField(QWidget *w, bool focused)
 {
     QPalette palette = w->palette();
-    palette.setColor(QPalette::Base, QColor(255, 255, 210, 170));
+    palette.setColor(QPalette::Base, focused ? QColor(255, 225, 120) : QColor(255, 255, 210, 170));
     w->setPalette(palette);
-    w->setAutoFillBackground(false);
 }
 
 // Items of the bar's choice lists.
@@ -207,14 +208,15 @@ void TFDokument::buildFields(EditorPage *page, int pageNumber)
             combo->setEditable(true);
             combo->setFrame(false);
             combo->setInsertPolicy(QComboBox::NoInsert);
-            combo->setCompleter(nullptr);
             combo->addItems(items::list(o.items));
+            // Suggestions only: "nie uczęszczał" must not become "nie uczęszczała"
+            // because the longer item comes first in the list.
+            combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
             combo->setFocusPolicy(Qt::StrongFocus);
             limitTyping(combo, o.maxLength);
             combo->lineEdit()->setAlignment(alignmentOf(o.align) | Qt::AlignVCenter);
             connect(combo, &QComboBox::currentTextChanged, this,
                     [this, name](const QString &t) { fieldEdited(name, t); });
-            combo->installEventFilter(this);
             w = combo;
             break;
         }
@@ -235,7 +237,8 @@ void TFDokument::buildFields(EditorPage *page, int pageNumber)
         w->setObjectName(name);
         w->setFont(font);
         w->setGeometry(rect);
-        markAsField(w);
+        markAsField(w, false);
+        w->installEventFilter(this);
         m_fields.insert(name, w);
         placed.push_back({rect, w});
     }
@@ -530,6 +533,11 @@ void TFDokument::ClearButtonClick()
 
 bool TFDokument::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (auto *w = qobject_cast<QWidget *>(watched); w && m_fields.value(w->objectName()) == w)
+            markAsField(w, event->type() == QEvent::FocusIn);
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::Wheel)
         return QDialog::eventFilter(watched, event);
     // The wheel scrolls the page by its own distance, also over a field: a
