@@ -177,10 +177,11 @@ void CertificateWriter::header()
     label(QStringLiteral("RzeczpospolitaPolska"), QStringLiteral("Rzeczpospolita Polska"), 250, 635, 188, 14,
           AlignCenter, true);
     if (graduation()) {
-        // Two lines beside the photograph, which takes the top left corner.
-        label(QStringLiteral("SwiadectwoSzkolne1"), QStringLiteral("ŚWIADECTWO UKOŃCZENIA"), 240, 650, 262, 20,
+        // Two lines beside the photograph, which takes the top left corner,
+        // centred under the heading.
+        label(QStringLiteral("SwiadectwoSzkolne1"), QStringLiteral("ŚWIADECTWO UKOŃCZENIA"), 240, 645, 262, 20,
               AlignCenter, true);
-        label(QStringLiteral("SwiadectwoSzkolne2"), QStringLiteral("ZASADNICZEJ SZKOŁY ZAWODOWEJ"), 240, 650, 294, 16,
+        label(QStringLiteral("SwiadectwoSzkolne2"), QStringLiteral("ZASADNICZEJ SZKOŁY ZAWODOWEJ"), 240, 645, 294, 16,
               AlignCenter, true);
     } else {
         labelBox(QStringLiteral("SwiadectwoSzkolne"), QStringLiteral("ŚWIADECTWO SZKOLNE"), 251, 246, 662, 287, 22,
