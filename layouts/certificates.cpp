@@ -134,7 +134,8 @@ private:
     // Columns of the grade table on page 2.
     static constexpr int kCaptionLeft = 135;
     static constexpr int kCaptionRight = 480;
-    static constexpr int kNameRight = 505;
+    // Typed subject names (55 characters) run up to just before the grades.
+    static constexpr int kNameRight = 510;
     static constexpr int kGradeLeft = 514;
     static constexpr int kGradeRight = 772;
     // Left and right edge of the lines of text on page 1.
@@ -176,10 +177,11 @@ void CertificateWriter::header()
     label(QStringLiteral("RzeczpospolitaPolska"), QStringLiteral("Rzeczpospolita Polska"), 250, 635, 188, 14,
           AlignCenter, true);
     if (graduation()) {
-        // Two lines beside the photograph, which takes the top left corner.
-        label(QStringLiteral("SwiadectwoSzkolne1"), QStringLiteral("ŚWIADECTWO UKOŃCZENIA"), 245, 640, 262, 20,
+        // Two lines beside the photograph, which takes the top left corner,
+        // centred under the heading.
+        label(QStringLiteral("SwiadectwoSzkolne1"), QStringLiteral("ŚWIADECTWO UKOŃCZENIA"), 240, 645, 262, 20,
               AlignCenter, true);
-        label(QStringLiteral("SwiadectwoSzkolne2"), QStringLiteral("ZASADNICZEJ SZKOŁY ZAWODOWEJ"), 245, 640, 294, 16,
+        label(QStringLiteral("SwiadectwoSzkolne2"), QStringLiteral("ZASADNICZEJ SZKOŁY ZAWODOWEJ"), 240, 645, 294, 16,
               AlignCenter, true);
     } else {
         labelBox(QStringLiteral("SwiadectwoSzkolne"), QStringLiteral("ŚWIADECTWO SZKOLNE"), 251, 246, 662, 287, 22,
@@ -199,9 +201,10 @@ void CertificateWriter::student()
         const char *caption;
         int left, right, maxLength;
     } birth[] = {
-        {"DataUrodzenia", "data urodzenia", 80, 370, 40},
-        {"MiejsceUrodzenia", "miejsce urodzenia", 390, 680, 40},
-        {"NrPesel", "numer PESEL", 700, 805, 11},
+        // Date and place take 40 characters each; the row spreads to let them.
+        {"DataUrodzenia", "data urodzenia", 72, 372, 40},
+        {"MiejsceUrodzenia", "miejsce urodzenia", 384, 684, 40},
+        {"NrPesel", "numer PESEL", 696, 810, 11},
     };
     for (const auto &b : birth) {
         edit(QLatin1String(b.stem), b.left, b.right, 470, b.maxLength, kBody, AlignCenter);
@@ -222,7 +225,7 @@ void CertificateWriter::attendance(int bottom)
         ending(QStringLiteral("UczeszczalA"), 208, bottom);
     }
     const bool longer = graduation() && distinction();
-    const int yearLeft = longer ? 458 : 352;
+    const int yearLeft = longer ? 462 : 352;
     label(QStringLiteral("WRokuSzkolnym"),
           longer ? QStringLiteral("z wyróżnieniem w roku szkolnym") : QStringLiteral("w roku szkolnym"), 233,
           yearLeft - 4, bottom);
@@ -277,10 +280,10 @@ void CertificateWriter::promotion(int bottom)
     if (distinction()) {
         const bool aEdition = !firstEdition();
         label(aEdition ? QStringLiteral("IOtrzymal") : QStringLiteral("Otrzymal"), QStringLiteral("i otrzymał"),
-              kTextLeft - 2, 165, bottom, kBody, AlignRight);
+              kTextLeft - 4, 165, bottom, kBody, AlignRight);
         ending(QStringLiteral("OtrzymalA"), 166, bottom);
         label(aEdition ? QStringLiteral("PromocjeZWyr") : QStringLiteral("Promocje"),
-              QStringLiteral("promocję z wyróżnieniem do klasy"), 192, 422, bottom);
+              QStringLiteral("promocję z wyróżnieniem do klasy"), 192, 424, bottom);
         edit(QStringLiteral("PromocjaKlasa"), 428, 720, bottom, 37, kBody, AlignCenter);
         return;
     }
@@ -288,7 +291,7 @@ void CertificateWriter::promotion(int bottom)
     edit(QStringLiteral("TakNieOtrzymal"), kTextLeft + 11, kTextLeft + 42, bottom, 3, kBody, AlignCenter);
     label(QStringLiteral("Otrzymal"), QStringLiteral("otrzymał"), kTextLeft + 45, 207, bottom, kBody, AlignRight);
     ending(QStringLiteral("OtrzymalA"), 208, bottom);
-    label(QStringLiteral("Promocji"), QStringLiteral("promocj"), 231, 285, bottom, kBody, AlignRight);
+    label(QStringLiteral("Promocji"), QStringLiteral("promocj"), 230, 285, bottom, kBody, AlignRight);
     ending(QStringLiteral("PromocjiE"), 286, bottom);
     label(QStringLiteral("PromDoKlasy"), QStringLiteral("do klasy"), 312, 370, bottom);
     edit(QStringLiteral("PromocjaKlasa"), 375, 665, bottom, 37, kBody, AlignCenter);
@@ -298,14 +301,17 @@ void CertificateWriter::promotion(int bottom)
 // the certificate and the code of the blank.
 void CertificateWriter::issue()
 {
+    // The place and the day take values as long as their limits let in;
+    // the row has room to the right for them.
     constexpr int dateRow = 905;
-    edit(QStringLiteral("Miejscowosc"), kTextLeft, 340, dateRow, 33, kBody, AlignCenter);
-    label(QStringLiteral("Miejscowosc"), QStringLiteral("( miejscowość )"), kTextLeft, 340, dateRow + kUnderLine,
-          kCaption, AlignCenter);
-    label(QStringLiteral("Dnia"), QStringLiteral(", dnia"), 341, 380, dateRow);
-    edit(QStringLiteral("MiejscowoscDnia"), 384, 560, dateRow, 23, kBody, AlignCenter);
-    edit(QStringLiteral("MiejscowoscRok"), 564, 600, dateRow, 4, kBody, AlignCenter);
-    label(QStringLiteral("R"), QStringLiteral("r."), 603, 620, dateRow);
+    constexpr int placeRight = 348;
+    edit(QStringLiteral("Miejscowosc"), kTextLeft, placeRight, dateRow, 33, kBody, AlignCenter);
+    label(QStringLiteral("Miejscowosc"), QStringLiteral("( miejscowość )"), kTextLeft, placeRight,
+          dateRow + kUnderLine, kCaption, AlignCenter);
+    label(QStringLiteral("Dnia"), QStringLiteral(", dnia"), placeRight + 1, placeRight + 40, dateRow);
+    edit(QStringLiteral("MiejscowoscDnia"), placeRight + 44, placeRight + 226, dateRow, 23, kBody, AlignCenter);
+    edit(QStringLiteral("MiejscowoscRok"), placeRight + 230, placeRight + 266, dateRow, 4, kBody, AlignCenter);
+    label(QStringLiteral("R"), QStringLiteral("r."), placeRight + 269, placeRight + 286, dateRow);
 
     m_builder.graphic(QStringLiteral("GRAFIKA: PIECZATKA"), 110, 960, 260, 1090);
     dots(QStringLiteral("PodpisDyrektora"), 500, 800, 1043);
@@ -357,7 +363,7 @@ void CertificateWriter::page2()
     // Each heading runs into the first of its three lines, which saves two
     // rows of the tight page.
     y += pitch + 6;
-    remarks(QStringLiteral("Indywidualny"), QStringLiteral("Indywidualny program lub tok nauki"), 345, y);
+    remarks(QStringLiteral("Indywidualny"), QStringLiteral("Indywidualny program lub tok nauki"), 347, y);
     y += 3 * kFieldHeight + 8;
     remarks(QStringLiteral("Szczegolne"), QStringLiteral("Szczególne osiągnięcia"), 250, y);
 

@@ -258,7 +258,7 @@ DocumentLayout firstPage(DocId id)
     s.label(staly(QStringLiteral("ImieNazwisko")), u8("imię (imiona) i nazwisko"), L, R, onLine(y + 20, under.pt),
             under);
     Run(s, y += 54)
-        .text("Urodzon", QStringLiteral("Urodzon"), 54)
+        .text("Urodzon", QStringLiteral("Urodzon"), 55)
         .ending("UrodzonyA")
         .text("Dnia", QStringLiteral("dnia"), 28)
         .field(QStringLiteral("UrodzonyDnia"), 220, centre)
@@ -469,7 +469,9 @@ DocumentLayout summaryPage(DocId id)
 {
     const bool third = id == DocId::ArkuszStr3;
     Sheet s(id, kLandscapeEditor);
-    const Style caption{9}, bold{10, AlignLeft, true}, centreCaption{9, AlignCenter}, entry{11, AlignCenter};
+    // The hours missed take a point less than the grades: a column of the
+    // table is too narrow for a sample such as "opuszczone nieusp. 4" at 11.
+    const Style caption{9}, bold{10, AlignLeft, true}, centreCaption{9, AlignCenter}, hours{10, AlignCenter};
     const Style memoText{10};
     const int line = 28;
 
@@ -514,10 +516,10 @@ DocumentLayout summaryPage(DocId id)
     for (int c = 1; c <= 4; ++c) {
         s.frame(num("OpuszczoneOgolem", c), colLeft(c), absTop, colRight(c), absMid);
         s.edit(zmienna(num("OpuszczoneOgolem", c), "EDIT"), colLeft(c) + kPad, colRight(c) - kPad,
-               centred(absTop, absMid, entry.pt), entry);
+               centred(absTop, absMid, hours.pt), hours);
         s.frame(num("OpuszczoneNieusp", c), colLeft(c), absMid, colRight(c), absBottom);
         s.edit(zmienna(num("OpuszczoneNieusp", c), "EDIT"), colLeft(c) + kPad, colRight(c) - kPad,
-               centred(absMid, absBottom, entry.pt), entry);
+               centred(absMid, absBottom, hours.pt), hours);
     }
     y = absBottom;
 
@@ -543,7 +545,8 @@ DocumentLayout summaryPage(DocId id)
 DocumentLayout insertPage(DocId id, int columns)
 {
     Sheet s(id);
-    const int noRight = 75, subjectRight = 385, width = (kTableRight - subjectRight) / columns;
+    // The subject column leaves the results columns room for 40 characters.
+    const int noRight = 75, subjectRight = 375, width = (kTableRight - subjectRight) / columns;
     const int row = 20, line = 15, pad = 5;
     const Style caption{8}, centreCaption{8, AlignCenter}, bold{9, AlignLeft, true}, headStyle{9, AlignCenter, true};
     const Style no{8, AlignCenter}, text{9}, entry{9, AlignCenter}, memoText{8};

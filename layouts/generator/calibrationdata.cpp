@@ -28,19 +28,12 @@ QString groupMarker(const LayoutObject &o)
 
 QString line(const LayoutObject &o, const QString &name, int left, int top, int right, int bottom)
 {
-    CalibrationEntry e;
+    CalibrationEntry e = calibration::entryOf(o);
     e.name = name;
     e.left = left;
     e.top = top;
     e.right = right;
     e.bottom = bottom;
-    e.fontName = o.font.family;
-    e.fontSize = o.font.size;
-    e.alignment = o.align;
-    e.bold = o.font.bold;
-    e.italic = o.font.italic;
-    e.underline = o.font.underline;
-    e.strikeOut = o.font.strikeOut;
     QString text = calibration::formatLine(e);
     if (isText(o.kind()))
         text += groupMarker(o);

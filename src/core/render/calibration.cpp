@@ -1,5 +1,7 @@
 #include "core/render/calibration.h"
 
+#include "core/documents/layout.h"
+
 #include <limits>
 
 namespace calibration {
@@ -72,6 +74,24 @@ QString formatLine(const CalibrationEntry &e)
            QString::number(e.right) + c + QString::number(e.bottom) + c + e.fontName + c +
            QString::number(e.fontSize) + c + QString::number(e.alignment) + c + QString::number(e.bold) + c +
            QString::number(e.italic) + c + QString::number(e.underline) + c + QString::number(e.strikeOut);
+}
+
+CalibrationEntry entryOf(const LayoutObject &o)
+{
+    CalibrationEntry e;
+    e.name = o.name;
+    e.left = o.left;
+    e.top = o.top;
+    e.right = o.right;
+    e.bottom = o.bottom;
+    e.fontName = o.font.family;
+    e.fontSize = o.font.size;
+    e.alignment = o.align;
+    e.bold = o.font.bold;
+    e.italic = o.font.italic;
+    e.underline = o.font.underline;
+    e.strikeOut = o.font.strikeOut;
+    return e;
 }
 
 }  // namespace calibration

@@ -3,6 +3,7 @@
 #include <QString>
 
 class AppEnv;
+struct LayoutObject;
 
 // One drawn object's placement, as one line of a calibration file:
 // "<" name ">" left "," top "," right "," bottom "," font "," size ","
@@ -32,6 +33,10 @@ bool vFunWczytajWpisKalibracji(const QString &line, CalibrationEntry &current);
 
 // The line of an entry; the name is written as it stands between "<" and ">".
 QString formatLine(const CalibrationEntry &entry);
+
+// The master entry of a layout object: its rectangle, font and alignment.
+// The name and rectangle can be replaced (a memo prints line by line).
+CalibrationEntry entryOf(const LayoutObject &object);
 
 // Leading blanks, an optional sign and the digits that follow; no digits give 0.
 int toNumber(const QString &text);
