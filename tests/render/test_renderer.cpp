@@ -317,6 +317,23 @@ TEST_F(RendererTest, FormattingModeMarksTheSelectedObjectAndScrollsToIt)
     }
 }
 
+// Frames of a grid share their edges: each is drawn at its rectangle, with a
+// pen of its own, whatever pen the player of the picture holds.
+TEST_F(RendererTest, FramesLieOnTheirRectanglesWithTheirOwnPen)
+{
+    calibrate(DocId::ArkuszStr2, {QStringLiteral("<GRAFIKA: RAMKA Lp1>100,200,150,230,Times New Roman,12,0,0,0,0,0"),
+                                  QStringLiteral("<GRAFIKA: RAMKA Lp2>150,200,300,230,Times New Roman,12,0,0,0,0,0")});
+    renderer.vFunRysujSwiadectwo(Document(DocId::ArkuszStr2), true);
+    const auto page = RecordingDevice::play(renderer.page(0), QPen(Qt::black, 0));
+    ASSERT_EQ(page->rects.size(), 2u);
+    EXPECT_EQ(page->rects[0].rect, QRectF(QPointF(100, 200), QPointF(150, 230)));
+    EXPECT_EQ(page->rects[1].rect, QRectF(QPointF(150, 200), QPointF(300, 230)));
+    for (const auto &r : page->rects) {
+        EXPECT_EQ(r.penWidth, 1.0);
+        EXPECT_EQ(r.color, QColor(Qt::black));
+    }
+}
+
 namespace {
 
 // A blank as the paper pictures are stored: 8 bits with a palette, or 32.

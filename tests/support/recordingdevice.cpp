@@ -44,12 +44,12 @@ public:
     void drawRects(const QRectF *rects, int count) override
     {
         for (int i = 0; i < count; ++i)
-            m_device->rects.push_back({m_transform.mapRect(rects[i]), m_pen.color()});
+            m_device->rects.push_back({m_transform.mapRect(rects[i]), m_pen.color(), penWidth()});
     }
     void drawRects(const QRect *rects, int count) override
     {
         for (int i = 0; i < count; ++i)
-            m_device->rects.push_back({m_transform.mapRect(QRectF(rects[i])), m_pen.color()});
+            m_device->rects.push_back({m_transform.mapRect(QRectF(rects[i])), m_pen.color(), penWidth()});
     }
     void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &) override
     {
@@ -67,7 +67,7 @@ public:
         if (mapped.elementCount() == 2)
             m_device->lines.push_back({QLineF(mapped.elementAt(0), mapped.elementAt(1)), m_pen.color()});
         else
-            m_device->rects.push_back({mapped.boundingRect(), m_pen.color()});
+            m_device->rects.push_back({mapped.boundingRect(), m_pen.color(), penWidth()});
     }
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
     {
@@ -78,10 +78,12 @@ public:
         QPolygonF polygon;
         for (int i = 0; i < count; ++i)
             polygon << points[i];
-        m_device->rects.push_back({m_transform.map(polygon).boundingRect(), m_pen.color()});
+        m_device->rects.push_back({m_transform.map(polygon).boundingRect(), m_pen.color(), penWidth()});
     }
 
 private:
+    double penWidth() const { return m_pen.isCosmetic() ? 0 : m_pen.widthF() * m_transform.m11(); }
+
     RecordingDevice *m_device;
     QTransform m_transform;
     QPen m_pen;
@@ -117,10 +119,11 @@ int RecordingDevice::metric(PaintDeviceMetric m) const
     }
 }
 
-std::unique_ptr<RecordingDevice> RecordingDevice::play(const QPicture &picture)
+std::unique_ptr<RecordingDevice> RecordingDevice::play(const QPicture &picture, const QPen &playerPen)
 {
     auto device = std::make_unique<RecordingDevice>();
     QPainter p(device.get());
+    p.setPen(playerPen);
     p.drawPicture(0, 0, picture);
     p.end();
     return device;

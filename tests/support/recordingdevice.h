@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QFont>
+#include <QPen>
 #include <QPaintEngine>
 #include <QPicture>
 #include <QRectF>
@@ -34,14 +35,16 @@ public:
     {
         QRectF rect;
         QColor color;
+        double penWidth = 1;  // in page units; 0 for a hairline
     };
 
     RecordingDevice();
     ~RecordingDevice() override;
     QPaintEngine *paintEngine() const override;
 
-    // Plays a page picture 1:1 and records it.
-    static std::unique_ptr<RecordingDevice> play(const QPicture &picture);
+    // Plays a page picture 1:1 and records it. The player's own pen is the
+    // one a picture gets for whatever it does not state itself.
+    static std::unique_ptr<RecordingDevice> play(const QPicture &picture, const QPen &playerPen = QPen());
 
     std::vector<Text> texts;
     std::vector<Line> lines;

@@ -154,6 +154,9 @@ void PageRenderer::vFunPrzygotujStrony()
         m_pictures[i].setBoundingRect(QRect(0, 0, kPageWidth, kPageHeight));
         m_surfaces[i] = std::make_unique<QPainter>(&m_pictures[i]);
         m_surfaces[i]->setBrush(Qt::NoBrush);
+        // A pen equal to the painter's default would not be recorded, and the
+        // picture would then draw with whatever pen its player holds.
+        m_surfaces[i]->setPen(Qt::NoPen);
         m_surfaces[i]->setPen(QPen(Qt::black, 1));
     }
 }
@@ -377,17 +380,16 @@ void PageRenderer::vFunRysujOrzelka(CalibrationEntry &e, QPainter &surface)
 void PageRenderer::vFunRysujRamke(CalibrationEntry &e, QPainter &surface)
 {
     const QPen previous = surface.pen();
-    QPen pen = previous;
-    pen.setWidth(1);
-    const QRect rect(QPoint(e.left, e.top), QPoint(e.right, e.bottom));
+    // Neighbouring cells share an edge: right and bottom are where the next
+    // cell begins, so both draw the same line, not two lines a unit apart.
+    const QRectF rect(QPointF(e.left, e.top), QPointF(e.right, e.bottom));
     if (highlighted(e)) {
-        pen.setColor(Qt::red);
-        surface.setPen(pen);
+        surface.setPen(QPen(Qt::red, 1));
         surface.drawRect(rect);
         surface.setPen(QPen(Qt::black, previous.widthF()));
         return;
     }
-    surface.setPen(pen);
+    surface.setPen(QPen(previous.color(), 1));
     surface.drawRect(rect);
     surface.setPen(previous);
 }
