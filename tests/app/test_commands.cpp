@@ -174,6 +174,17 @@ TEST_F(CommandsTest, EditingADocumentAsksForTheTemplateFirstThenFindsItsNodeAgai
     EXPECT_EQ(windows, QStringList{QStringLiteral("edytor MEN-I/17/2 klasa I")});
 }
 
+TEST_F(CommandsTest, ADocumentThatCannotBeDrawnDoesNotReachThePrintDialog)
+{
+    select(QStringLiteral("Nowak Jan"), 2);  // MEN-I/17/2 klasa II: no calibration file here
+    a.t.dialogs.shown.clear();
+    w->DrukujToolButtonClick();
+    EXPECT_TRUE(windows.isEmpty());
+    ASSERT_EQ(a.t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Błąd"));
+    EXPECT_FALSE(w->printing);
+}
+
 TEST_F(CommandsTest, PrintingDrawsForPaperAndFormattingRereadsTheTree)
 {
     select(QStringLiteral("Nowak Jan"), 0);

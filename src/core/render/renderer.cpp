@@ -451,7 +451,7 @@ void PageRenderer::drawLine(const Document &document, const QString &line)
     }
 }
 
-void PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter)
+bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter)
 {
     m_forPrinter = forPrinter;
     m_previousMemo.clear();
@@ -465,7 +465,7 @@ void PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
                                            "odczytu\n") +
                             path + QStringLiteral("\nKod błędu :") + QString::number(platform::lastErrorCode()));
         finishPictures();
-        return;
+        return false;
     }
     for (const QString &line : lines)
         drawLine(document, line);
@@ -473,7 +473,7 @@ void PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
         m_view->setSecondPageVisible(type.pages == 2);
     if (forPrinter) {
         finishPictures();
-        return;
+        return true;
     }
     // A blank that cannot be read leaves what the page showed before.
     for (int i = 0; i < type.pages && i < type.backgrounds.size(); ++i) {
@@ -481,4 +481,5 @@ void PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
             layBlank(m_previews[size_t(i)], *blank);
     }
     vFunPokazStrony();
+    return true;
 }

@@ -55,7 +55,8 @@ public:
     DrawState state;
 
     // Draws the document for the preview (forPrinter false) or for paper.
-    void vFunRysujSwiadectwo(const Document &document, bool forPrinter);
+    // False (reported) when its calibration file cannot be read: the pages are empty.
+    bool vFunRysujSwiadectwo(const Document &document, bool forPrinter);
     void vFunPrzygotujStrony();
     void vFunPokazStrony();
 

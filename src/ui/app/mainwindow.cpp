@@ -455,8 +455,9 @@ void TFGlowna::DrukujToolButtonClick()
     // Paper shows what the last tree click read.
     printing = true;
     m_services.renderer->state.strikeEmpty = WykreskujPusteCheckBox->isChecked();
-    m_services.renderer->vFunRysujSwiadectwo((*m_services.documents)[type->id], true);
-    if (showPrintDialog)
+    // Without its calibration the sheets would come out blank: official
+    // blanks are not spent on that (the failure has been reported).
+    if (m_services.renderer->vFunRysujSwiadectwo((*m_services.documents)[type->id], true) && showPrintDialog)
         showPrintDialog(*type);
     printing = false;
 }
