@@ -54,7 +54,12 @@ struct CommandsTest : ::testing::Test
             app->classFile().bFunWczytajListeUczniow();
         };
         w->showPrintDialog = [this](const DocumentType &t) {
-            windows << QStringLiteral("druk ") + t.treeLabel + (w->printing ? QStringLiteral(" (drukowanie)") : QString());
+            windows << QStringLiteral("druk ") + t.treeLabel + (w->printing ? QStringLiteral(" (drukowanie)") : QString()) +
+                           (w->exportingPdf ? QStringLiteral(" (pdf)") : QString());
+        };
+        w->showManyStudents = [this](DocId id, bool toPdf) {
+            windows << QStringLiteral("wielu ") + catalogue::type(id).treeLabel + (toPdf ? QStringLiteral(" (pdf)") : QString());
+            app->student().clear();
         };
         w->showFormattingDialog = [this](bool advanced) {
             windows << (advanced ? QStringLiteral("formatowanie zaawansowane") : QStringLiteral("formatowanie podstawowe")) +
@@ -116,6 +121,8 @@ TEST_F(CommandsTest, TheSelectionDecidesWhatTheCommandsWorkOnAndThePopUpOffers)
         EXPECT_EQ(popupEntry(QStringLiteral("Usuń dane ucznia"))->isEnabled(), student);
         EXPECT_EQ(popupEntry(QStringLiteral("Edytuj wybrane świadectwo"))->isEnabled(), document);
         EXPECT_EQ(popupEntry(QStringLiteral("Drukuj wybrane świadectwo"))->isEnabled(), document);
+        EXPECT_EQ(popupEntry(QStringLiteral("Eksportuj do PDF"))->isEnabled(), document);
+        EXPECT_TRUE(popupEntry(QStringLiteral("Drukuj dla wielu uczniów"))->isEnabled());
     }
 }
 
@@ -185,6 +192,21 @@ TEST_F(CommandsTest, ADocumentThatCannotBeDrawnDoesNotReachThePrintDialog)
     EXPECT_FALSE(w->printing);
 }
 
+TEST_F(CommandsTest, ManyStudentsStartFromTheSelectedDocumentAndPdfGoesThroughThePrintDialog)
+{
+    select(QStringLiteral("Nowak Jan"), 0);
+    w->DrukujWieluClick();
+    w->EksportujPdfClick();
+    EXPECT_FALSE(w->exportingPdf);
+    select(QStringLiteral("Nowak Jan"));
+    w->EksportujPdfWieluClick();
+    EXPECT_EQ(windows, (QStringList{QStringLiteral("wielu MEN-I/17/2 klasa I"),
+                                    QStringLiteral("druk MEN-I/17/2 klasa I (drukowanie) (pdf)"),
+                                    QStringLiteral("wielu MEN-I/17/2 klasa I (pdf)")}));
+    // The selected student is read again after every student was drawn.
+    EXPECT_EQ(app->student().key, QStringLiteral("Nowak Jan"));
+}
+
 TEST_F(CommandsTest, PrintingDrawsForPaperAndFormattingRereadsTheTree)
 {
     select(QStringLiteral("Nowak Jan"), 0);
@@ -236,7 +258,8 @@ TEST_F(CommandsTest, MenusAndToolbarHoldEveryCommandInOrder)
               (QStringList{
                   QStringLiteral("&Plik: &Nowy plik &Otwórz plik | &Zapisz Zapisz &jako | &Szablon danych szkoły | &Koniec"),
                   QStringLiteral("&Uczniowie: &Dodaj nowego ucznia &Edytuj dane wybranego ucznia &Usuń wybranego ucznia"),
-                  QStringLiteral("Ś&wiadectwa: &Edytuj wybrane świadectwo / dokument\tEnter &Drukuj wybrane świadectwo"),
+                  QStringLiteral("Ś&wiadectwa: &Edytuj wybrane świadectwo / dokument\tEnter &Drukuj wybrane świadectwo "
+                                 "Drukuj dla &wielu uczniów | Eksportuj do &PDF Eksportuj do PDF dla wielu &uczniów"),
                   QStringLiteral("U&stawienia: Formatowanie &podstawowe ( tylko zmienne ) Formatowanie &zaawansowane ( "
                                  "wszystkie obiekty )"),
                   QStringLiteral("Po&moc: &O programie &Sprawdź czy jest nowa wersja | &Instrukcja obsługi | &Wyślij "

@@ -137,6 +137,12 @@ void TFGlowna::buildMenus()
                                  &TFGlowna::EdytujSwiadectwoToolButtonClick));
     documents->addAction(
         command("Drukujswiadectwo1", "&Drukuj wybrane świadectwo", &TFGlowna::DrukujToolButtonClick, QKeySequence::Print));
+    documents->addAction(command("DrukujWielu1", "Drukuj dla &wielu uczniów", &TFGlowna::DrukujWieluClick,
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)));
+    documents->addSeparator();
+    documents->addAction(command("EksportujPdf1", "Eksportuj do &PDF", &TFGlowna::EksportujPdfClick));
+    documents->addAction(command("EksportujPdfWielu1", "Eksportuj do PDF dla wielu &uczniów",
+                                 &TFGlowna::EksportujPdfWieluClick));
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("U&stawienia"));
     settings->addAction(command("Formatowaniewiadectwapodstawowe1", "Formatowanie &podstawowe ( tylko zmienne )",
@@ -216,6 +222,8 @@ void TFGlowna::buildPopup()
     m_popupEditDocument = add("Edytuj wybrane świadectwo", &TFGlowna::EdytujSwiadectwoToolButtonClick);
     m_popup->addSeparator();
     m_popupPrint = add("Drukuj wybrane świadectwo", &TFGlowna::DrukujToolButtonClick);
+    add("Drukuj dla wielu uczniów", &TFGlowna::DrukujWieluClick);
+    m_popupExport = add("Eksportuj do PDF", &TFGlowna::EksportujPdfClick);
     vFunUstawMenu();
 }
 
@@ -254,6 +262,7 @@ void TFGlowna::vFunUstawMenu()
     m_popupDelete->setEnabled(student);
     m_popupEditDocument->setEnabled(document);
     m_popupPrint->setEnabled(document);
+    m_popupExport->setEnabled(document);
 }
 
 void TFGlowna::TreeViewClick()
@@ -442,6 +451,45 @@ void TFGlowna::reselectCurrentDocument()
             return;
         }
     }
+}
+
+QStringList TFGlowna::studentKeys() const
+{
+    QStringList keys;
+    for (int i = 0; i < TreeView->topLevelItemCount(); ++i)
+        keys << TreeView->topLevelItem(i)->data(0, kKeyRole).toString();
+    return keys;
+}
+
+void TFGlowna::EksportujPdfClick()
+{
+    exportingPdf = true;
+    DrukujToolButtonClick();
+    exportingPdf = false;
+}
+
+void TFGlowna::DrukujWieluClick()
+{
+    manyStudents(false);
+}
+
+void TFGlowna::EksportujPdfWieluClick()
+{
+    manyStudents(true);
+}
+
+void TFGlowna::manyStudents(bool toPdf)
+{
+    if (TreeView->topLevelItemCount() == 0) {
+        m_env.dialogs().message(QStringLiteral("Klasa nie ma jeszcze żadnego ucznia"), QStringLiteral("Brak wyboru"),
+                                MsgIcon::Warning);
+        return;
+    }
+    const DocumentType *selected = catalogue::byTreeLabel(selectedDocument());
+    if (showManyStudents)
+        showManyStudents(selected ? selected->id : DocId::Klasa1, toPdf);
+    // Drawing every student replaced the documents: the selection is read again.
+    TreeViewClick();
 }
 
 void TFGlowna::DrukujToolButtonClick()

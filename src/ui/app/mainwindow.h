@@ -80,9 +80,13 @@ public:
     QString selectedStudent() const;
     static inline const QString kNoNameLabel = QStringLiteral("(bez nazwiska)");
     QString selectedDocument() const;
+    // Every student's key, in the tree's order.
+    QStringList studentKeys() const;
 
     // Drawing for paper is in progress.
     bool printing = false;
+    // The print command writes a PDF file instead of paper.
+    bool exportingPdf = false;
     QTimer *AktualizacjaTimer = nullptr;
 
     // Commands
@@ -104,6 +108,9 @@ public:
     void EdytujDaneUczniaToolButtonClick();
     void EdytujSwiadectwoToolButtonClick();
     void DrukujToolButtonClick();
+    void DrukujWieluClick();
+    void EksportujPdfClick();
+    void EksportujPdfWieluClick();
     void Formatowaniewiadectwapodstawowe1Click();
     void Ustawieniaczcionki1Click();
     void Oprogramie1Click();
@@ -129,6 +136,8 @@ public:
     std::function<void()> showSchoolTemplate;
     std::function<void(DocId)> showDocumentEditor;
     std::function<void(const DocumentType &)> showPrintDialog;
+    // One document for many students; the document preselected.
+    std::function<void(DocId document, bool toPdf)> showManyStudents;
     std::function<void(bool advanced)> showFormattingDialog;
     std::function<void()> showAbout;
     std::function<void(bool manual)> startUpdateCheck;
@@ -157,6 +166,7 @@ private:
     void buildPopup();
     bool saveClass();
     void warnNoStudent();
+    void manyStudents(bool toPdf);
 
     AppEnv &m_env;
     Services m_services;
@@ -168,6 +178,7 @@ private:
     QAction *m_popupDelete = nullptr;
     QAction *m_popupEditDocument = nullptr;
     QAction *m_popupPrint = nullptr;
+    QAction *m_popupExport = nullptr;
     // The edit-document command's student and document.
     bool m_currentStudentSelected = false;
     QString m_currentStudent;
