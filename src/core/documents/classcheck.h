@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/documents/catalogue.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class DocumentSet;
+class StudentRecord;
+
+// What a careful secretary would catch before printing: one finding names
+// the student, the document (none for the student's own data) and the field.
+struct Finding
+{
+    QString student;                 // the student's key
+    std::optional<DocId> document;   // none: the student's personal data
+    QString field;                   // the field's name in the class file
+    QString text;                    // what is wrong, in the user's words
+
+    // "Nowak Jan: MEN-I/17/2 klasa I: PolskiOcn: ..." as the list shows it.
+    QString line() const;
+};
+
+namespace classcheck {
+
+// The eleven digits: check digit, date of birth with its century, sex.
+struct Pesel
+{
+    QDate birth;     // invalid when the digits name no day
+    bool male = false;
+};
+// Nothing when the text is not 11 digits with a right check digit.
+std::optional<Pesel> parsePesel(const QString &pesel);
+// Day and month as teachers type them: "1 stycznia", "01.01", "1.I";
+// nothing when unreadable.
+std::optional<std::pair<int, int>> parseDayMonth(const QString &text);
+// The value of a grade of the grade scale, 6 to 1; 0 for any other word.
+int gradeValue(const QString &grade);
+
+// The findings of one student whose record and documents are read; changes nothing.
+std::vector<Finding> checkStudent(const StudentRecord &student, const DocumentSet &documents);
+
+}  // namespace classcheck
