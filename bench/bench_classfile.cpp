@@ -2,6 +2,7 @@
 #include "core/data/appenv.h"
 #include "generatedclass.h"
 #include "core/classfile/classfile.h"
+#include "core/classfile/classreview.h"
 #include "core/data/linefile.h"
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"
@@ -93,6 +94,19 @@ void BM_Save(benchmark::State &state)
         benchmark::DoNotOptimize(c.file.bFunZapiszIstniejacyPlikSwiadectw());
 }
 
+// Reading every student of the class file and checking each.
+void BM_CheckClass(benchmark::State &state)
+{
+    Class &c = classOf(int(state.range(0)));
+    QFile f(c.user);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    size_t findings = 0;
+    for (auto _ : state)
+        findings = checkClass(c.env, bytes).size();
+    state.counters["findings"] = double(findings);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Open)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
@@ -100,6 +114,7 @@ BENCHMARK(BM_List)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLastStudent)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceLastStudent)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckClass)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -207,6 +209,36 @@ TEST_F(CommandsTest, ManyStudentsStartFromTheSelectedDocumentAndPdfGoesThroughTh
     EXPECT_EQ(app->student().key, QStringLiteral("Nowak Jan"));
 }
 
+TEST_F(CommandsTest, TheClassCheckListsFindingsThatLeadToTheirStudent)
+{
+    const QByteArray before = readBytes(a.t.dataFile(QStringLiteral("data_temp.tmp")));
+    select(QStringLiteral("Nowak Jan"), 0);
+    w->SprawdzKlaseClick();
+    TFSprawdzenie &check = app->classCheck();
+    ASSERT_TRUE(check.isVisible());
+    QStringList lines;
+    for (int i = 0; i < check.UwagiListBox->count(); ++i)
+        lines << check.UwagiListBox->item(i)->text();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Kowalska Anna: dane ucznia: NrPesel: brak numeru PESEL"),
+                                  QStringLiteral("Nowak Jan: dane ucznia: NrPesel: brak numeru PESEL")}));
+    EXPECT_EQ(readBytes(a.t.dataFile(QStringLiteral("data_temp.tmp"))), before);
+
+    // Enter on a finding selects its student in the tree.
+    QApplication::setActiveWindow(&check);
+    check.UwagiListBox->setFocus();
+    check.UwagiListBox->setCurrentRow(0);
+    QTest::keyClick(check.UwagiListBox, Qt::Key_Return);
+    EXPECT_EQ(w->selectedStudent(), QStringLiteral("Kowalska Anna"));
+    EXPECT_TRUE(w->selectedDocument().isEmpty());
+    EXPECT_TRUE(check.isVisible());
+
+    const QString saved = a.t.root.filePath(QStringLiteral("uwagi.txt"));
+    a.t.dialogs.fileAnswers = {saved};
+    check.ZapiszButton->click();
+    EXPECT_EQ(readLines(saved), lines);
+    check.hide();
+}
+
 TEST_F(CommandsTest, PrintingDrawsForPaperAndFormattingRereadsTheTree)
 {
     select(QStringLiteral("Nowak Jan"), 0);
@@ -257,7 +289,8 @@ TEST_F(CommandsTest, MenusAndToolbarHoldEveryCommandInOrder)
     EXPECT_EQ(menus,
               (QStringList{
                   QStringLiteral("&Plik: &Nowy plik &Otwórz plik | &Zapisz Zapisz &jako | &Szablon danych szkoły | &Koniec"),
-                  QStringLiteral("&Uczniowie: &Dodaj nowego ucznia &Edytuj dane wybranego ucznia &Usuń wybranego ucznia"),
+                  QStringLiteral("&Uczniowie: &Dodaj nowego ucznia &Edytuj dane wybranego ucznia &Usuń wybranego ucznia | "
+                                 "&Sprawdź dane klasy"),
                   QStringLiteral("Ś&wiadectwa: &Edytuj wybrane świadectwo / dokument\tEnter &Drukuj wybrane świadectwo "
                                  "Drukuj dla &wielu uczniów | Eksportuj do &PDF Eksportuj do PDF dla wielu &uczniów"),
                   QStringLiteral("U&stawienia: Formatowanie &podstawowe ( tylko zmienne ) Formatowanie &zaawansowane ( "

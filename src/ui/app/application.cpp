@@ -1,8 +1,10 @@
 #include "ui/app/application.h"
 
+#include "core/classfile/classreview.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -21,7 +23,8 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_logViewer(m_env, &m_mainWindow),
       m_studentDialog(m_env, m_classFile, m_student, &m_mainWindow),
       m_schoolTemplate(m_env),
-      m_schoolDialog(m_env, m_settings, m_schoolTemplate, &m_mainWindow)
+      m_schoolDialog(m_env, m_settings, m_schoolTemplate, &m_mainWindow),
+      m_classCheck(m_env, &m_mainWindow)
 {
     QGuiApplication::setApplicationName(kTitle);
     m_env.onDataFolderFailure = [this] { endAtOnce(); };
@@ -32,6 +35,11 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     };
     m_mainWindow.showSchoolTemplate = [this] { m_schoolDialog.exec(); };
     m_mainWindow.showDocumentEditor = [this](DocId id) { editor(id).exec(); };
+    m_mainWindow.showClassCheck = [this] { checkClass(); };
+    m_classCheck.onRecheck = [this] { checkClass(); };
+    m_classCheck.onSelect = [this](const QString &student, const QString &label) {
+        m_mainWindow.selectDocument(student, label);
+    };
     m_studentDialog.onListReloadFailed = [this] { m_mainWindow.setCurrentFile(QString()); };
     m_mainWindow.attach({&m_settings, &m_classFile, &m_student, &m_documents, &m_renderer});
     m_mainWindow.onNormalEnd = [this] {
@@ -48,6 +56,20 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_classFile.currentFile = [this] { return m_mainWindow.currentFile(); };
     m_classFile.setCurrentFile = [this](const QString &path) { m_mainWindow.setCurrentFile(path); };
     m_classFile.onStudentList = [this](const QStringList &keys) { m_mainWindow.vFunWypelnijDrzewo(keys); };
+}
+
+void Application::checkClass()
+{
+    QFile work(m_classFile.strFunSciezkaPlikuRoboczego());
+    if (!work.open(QIODevice::ReadOnly)) {
+        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas otwarcia pliku do odczytu\n") + work.fileName() +
+                            AppEnv::errorCodeText());
+        return;
+    }
+    m_classCheck.showFindings(::checkClass(m_env, work.readAll()));
+    m_classCheck.show();
+    m_classCheck.raise();
+    m_classCheck.activateWindow();
 }
 
 TFDokument &Application::editor(DocId id)

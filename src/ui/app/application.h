@@ -10,6 +10,7 @@
 #include "core/people/schooltemplate.h"
 #include "core/people/studentrecord.h"
 #include "ui/app/instance.h"
+#include "ui/app/classcheckwindow.h"
 #include "ui/app/mainwindow.h"
 #include "ui/data/logviewer.h"
 #include "ui/documents/documenteditor.h"
@@ -43,6 +44,7 @@ public:
     TFLogi &logViewer() { return m_logViewer; }
     TFDaneUcznia &studentDialog() { return m_studentDialog; }
     TFDaneSzkoly &schoolDialog() { return m_schoolDialog; }
+    TFSprawdzenie &classCheck() { return m_classCheck; }
     ClassFile &classFile() { return m_classFile; }
     WorkingCopyOwner &workingCopyOwner() { return m_owner; }
     StudentRecord &student() { return m_student; }
@@ -56,6 +58,7 @@ public:
 
 private:
     void endAtOnce();
+    void checkClass();
     // Only one running program works on the data folder's working copy.
     bool becomeOwner(const QString &commandLine);
     // A working copy at start is the work of a run that did not end normally.
@@ -79,6 +82,7 @@ private:
     SchoolTemplate m_schoolTemplate;
     TFDaneSzkoly m_schoolDialog;
     std::array<std::unique_ptr<TFDokument>, kDocumentCount> m_editors;
+    TFSprawdzenie m_classCheck;
     bool m_mustEnd = false;
     bool m_handedOver = false;
 };

@@ -130,6 +130,9 @@ void TFGlowna::buildMenus()
                                 &TFGlowna::EdytujDaneUczniaToolButtonClick, QKeySequence(Qt::Key_F2)));
     students->addAction(command("Usunucznia1", "&Usuń wybranego ucznia", &TFGlowna::UsunUczniaToolButtonClick,
                                 QKeySequence(QKeySequence::Delete)));
+    students->addSeparator();
+    students->addAction(command("SprawdzKlase1", "&Sprawdź dane klasy", &TFGlowna::SprawdzKlaseClick,
+                                QKeySequence(Qt::Key_F7)));
 
     QMenu *documents = menuBar()->addMenu(QStringLiteral("Ś&wiadectwa"));
     // Enter works in the tree only, where it means this node; shown here so it can be found.
@@ -430,6 +433,37 @@ void TFGlowna::EdytujSwiadectwoToolButtonClick()
     if (const DocumentType *type = catalogue::byTreeLabel(m_currentDocument); type && showDocumentEditor)
         showDocumentEditor(type->id);
     reselectCurrentDocument();
+}
+
+void TFGlowna::SprawdzKlaseClick()
+{
+    if (TreeView->topLevelItemCount() == 0) {
+        m_env.dialogs().message(QStringLiteral("Klasa nie ma jeszcze żadnego ucznia"), QStringLiteral("Brak wyboru"),
+                                MsgIcon::Warning);
+        return;
+    }
+    if (showClassCheck)
+        showClassCheck();
+}
+
+void TFGlowna::selectDocument(const QString &student, const QString &treeLabel)
+{
+    for (int i = 0; i < TreeView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *s = TreeView->topLevelItem(i);
+        if (s->data(0, kKeyRole).toString() != student)
+            continue;
+        QTreeWidgetItem *target = s;
+        for (int c = 0; c < s->childCount() && !treeLabel.isEmpty(); ++c) {
+            if (s->child(c)->text(0) == treeLabel)
+                target = s->child(c);
+        }
+        TreeView->clearSelection();
+        TreeView->setCurrentItem(target);
+        target->setSelected(true);
+        TreeView->scrollToItem(target);
+        TreeViewClick();
+        return;
+    }
 }
 
 void TFGlowna::reselectCurrentDocument()

@@ -100,6 +100,9 @@ public:
     bool Zapisz1Click();
     void Zapiszjako1Click();
     void UsunUczniaToolButtonClick();
+    void SprawdzKlaseClick();
+    // Selects the student's node, or its document with that tree label, and reads it.
+    void selectDocument(const QString &student, const QString &treeLabel);
     void Koniec1Click();
     void Logiprogramu1Click();
     void saveCommand();
@@ -143,6 +146,7 @@ public:
     std::function<void(bool manual)> startUpdateCheck;
     std::function<void()> showUpdateWindow;
     std::function<void()> showImport;
+    std::function<void()> showClassCheck;
     // Runs after the window has agreed to close (normal end of the program).
     std::function<void()> onNormalEnd;
 
