@@ -634,6 +634,10 @@ TEST_F(PrintDialogTest, EnterPrintsEscapeCancelsAndTabReachesEveryControl)
         down->setFocus(Qt::TabFocusReason);
         QTest::keyClick(down, Qt::Key_Space);
         EXPECT_EQ(values(*d)[2].toInt(), before[2].toInt() + 1);
+        // Enter on a focused nudge presses it and prints nothing.
+        QTest::keyClick(down, Qt::Key_Return);
+        EXPECT_EQ(values(*d)[2].toInt(), before[2].toInt() + 2);
+        EXPECT_TRUE(d->isVisible());
         QTest::keyClick(down, Qt::Key_Escape);
     });
 }

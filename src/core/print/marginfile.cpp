@@ -161,8 +161,8 @@ bool MarginSetFile::bFunSkasujWpis(const QString &name)
         return false;
     }
     if (!m_env.platform().copyFile(backup, file, true)) {
-        m_env.vFunZglosBlad(fn + QStringLiteral("Błąd kopiowania pliku z\n") + backup + QStringLiteral("\ndo\n") + file +
-                            AppEnv::errorCodeText());
+        m_env.vFunZglosBlad(fn + QStringLiteral("Błąd kopiowania pliku z\n") + backup + QStringLiteral("\ndo\n") +
+                            file + AppEnv::errorCodeText());
         return false;
     }
     return true;

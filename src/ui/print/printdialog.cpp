@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
@@ -68,6 +69,24 @@ const Nudge kNudges[16] = {
     {1, {Left, +1, false}, {Right, -1, false}, "− szerokość", "Strona %1 węższa o 2 mm"},
     {1, {Top, +1, false}, {Bottom, -1, false}, "− wysokość", "Strona %1 niższa o 2 mm"},
     {1, {Top, -1, true}, {Bottom, +1, false}, "+ wysokość", "Strona %1 wyższa o 2 mm"},
+};
+
+// A focused nudge takes Enter as its own press, as a focused push button
+// does, rather than printing.
+class NudgeButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
 };
 
 const char *const kEditNames[8] = {
@@ -175,7 +194,7 @@ TFDrukuj::TFDrukuj(AppEnv &env, Settings &settings, QWidget *parent)
         for (int i = 0; i < 4; ++i) {
             const int number = boxes[b].buttons[i];
             const Nudge &n = kNudges[number - 1];
-            auto *button = new QToolButton(box);
+            auto *button = new NudgeButton(box);
             button->setObjectName(QStringLiteral("SpeedButton%1").arg(number));
             if (b < 2) {
                 button->setArrowType(arrows[i]);
@@ -352,6 +371,7 @@ void TFDrukuj::reloadSets(const QString &prefer)
     QStringList names;
     if (!m_file.bFunWczytajListeUstawienMarginesow(&names) || names.isEmpty())
         return;
+    const QString lastUsed = m_settings.strFunWczytajDanaZPlikuUstawien(Settings::kMargins);
 
     // What prints is what the list shows: the set chosen here is loaded.
     int index = prefer.isEmpty() ? -1 : int(names.indexOf(prefer));
@@ -372,7 +392,7 @@ void TFDrukuj::reloadSets(const QString &prefer)
             index = m_presetSet;
     }
     if (index < 0)
-        index = int(names.indexOf(m_settings.strFunWczytajDanaZPlikuUstawien(Settings::kMargins)));
+        index = int(names.indexOf(lastUsed));
     if (index < 0)
         index = 0;
     {
