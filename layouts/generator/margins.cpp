@@ -24,7 +24,7 @@ QStringList marginSets()
         {"A4 poziomo - arkusz ocen", 10, 287, 10, 200},
         // A3 portrait, 297 x 420: the inserts and page 6b of form MEN-I/45b/2
         // nearly undistorted, 0.302 mm a unit.
-        {"A3 pionowo - wkładka arkusza", 15, 282, 12, 408},
+        {"A3 pionowo - arkusz ocen", 15, 282, 12, 408},
     };
     QStringList out;
     for (const Set &s : sets) {
