@@ -20,10 +20,11 @@ QStringList marginSets()
         // with wide unprintable edges.
         {"A4 pionowo - szersze marginesy", 15, 195, 14, 283},
         // Landscape A4, 297 x 210: the grade-sheet tables stretched across the
-        // sheet. It also keeps the page whole on A3 portrait (297 x 420).
+        // sheet, about twice as wide a unit as it is tall.
         {"A4 poziomo - arkusz ocen", 10, 287, 10, 200},
-        // A3 portrait, 297 x 420: the inserts nearly undistorted, 0.302 mm a unit.
-        {"A3 pionowo - wkładka arkusza", 15, 282, 12, 408},
+        // A3 portrait, 297 x 420: the inserts and page 6b of form MEN-I/45b/2
+        // nearly undistorted, 0.302 mm a unit.
+        {"A3 pionowo - arkusz ocen", 15, 282, 12, 408},
     };
     QStringList out;
     for (const Set &s : sets) {

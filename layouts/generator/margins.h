@@ -4,8 +4,8 @@
 
 namespace datagen {
 
-// The lines of the master "marginesy.set"; index 0 suits portrait A4, index 2
-// the landscape and A3 grade-sheet pages.
+// The lines of the master "marginesy.set": index 0 (and 1) portrait A4,
+// 2 landscape A4, 3 portrait A3. The documents' print presets point here.
 QStringList marginSets();
 
 }  // namespace datagen

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -412,7 +413,7 @@ TEST(InstalledMargins, SetsParseAndFitTheirSheets)
         {0, 210, 297},  // A4 portrait certificates
         {1, 210, 297},
         {2, 297, 210},  // landscape grade-sheet pages
-        {2, 297, 420},  // A3 inserts
+        {3, 297, 420},  // A3 pages of form MEN-I/45b/2, which now have a set of their own
     };
     for (const auto &f : fits) {
         SCOPED_TRACE(f.set);
@@ -434,6 +435,40 @@ TEST(InstalledMargins, SetsParseAndFitTheirSheets)
     const double sy = double(a4[3] - a4[2]) / DocumentLayout::kPageHeight;
     EXPECT_NEAR(sx, 0.21, 0.005);
     EXPECT_NEAR(sy, 0.21, 0.005);
+}
+
+// Every document's preset points at a set made for its sheet: the page fills
+// most of the sheet, and a portrait page keeps its proportions.
+TEST(InstalledMargins, EveryPresetPointsAtTheSetForItsSheet)
+{
+    const QStringList lines = linesOf(QStringLiteral("marginesy.set"));
+    for (const DocumentType &type : catalogue::all()) {
+        SCOPED_TRACE(s(type.idName));
+        const PrintPreset &p = type.preset;
+        ASSERT_LT(p.marginSet, lines.size());
+        const QStringList v = lines[p.marginSet].mid(lines[p.marginSet].indexOf(u'>') + 1).split(u',');
+        ASSERT_EQ(v.size(), 8);
+        const bool a3 = p.paper == QStringLiteral("A3");
+        const bool landscape = p.orientation == QStringLiteral("pozioma");
+        double width = a3 ? 297 : 210, height = a3 ? 420 : 297;
+        if (landscape)
+            std::swap(width, height);
+        for (int page = 0; page < p.pages; ++page) {
+            const int left = v[page * 4].toInt(), right = v[page * 4 + 1].toInt();
+            const int top = v[page * 4 + 2].toInt(), bottom = v[page * 4 + 3].toInt();
+            EXPECT_GE(left, 3);
+            EXPECT_GE(top, 3);
+            EXPECT_LE(right, width - 3);
+            EXPECT_LE(bottom, height - 3);
+            EXPECT_GT((right - left) / width, 0.8);
+            EXPECT_GT((bottom - top) / height, 0.8);
+            if (!landscape) {
+                const double sx = double(right - left) / DocumentLayout::kPageWidth;
+                const double sy = double(bottom - top) / DocumentLayout::kPageHeight;
+                EXPECT_NEAR(sx / sy, 1.0, 0.015);
+            }
+        }
+    }
 }
 
 namespace {

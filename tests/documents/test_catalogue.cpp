@@ -58,7 +58,8 @@ TEST(Catalogue, PrintPresets)
     } cases[] = {
         {DocId::Koniec, 2, "pionowa", "A4", 0},      {DocId::Wywiadowka, 1, "pionowa", "A4", 0},
         {DocId::ArkuszStr3, 1, "pozioma", "A4", 2},  {DocId::ArkuszStr6, 1, "pionowa", "A4", 0},
-        {DocId::ArkuszStr2b, 1, "pionowa", "A3", 3}, {DocId::ArkuszStr6b, 1, "pionowa", "A3", 0},
+        // Page 6b lies on A3 like the inserts: an A4 set would print it small in the sheet's corner.
+        {DocId::ArkuszStr2b, 1, "pionowa", "A3", 3}, {DocId::ArkuszStr6b, 1, "pionowa", "A3", 3},
     };
     for (const auto &c : cases) {
         const PrintPreset &p = catalogue::type(c.id).preset;

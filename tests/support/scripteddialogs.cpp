@@ -40,15 +40,17 @@ std::optional<QString> ScriptedDialogs::openFileName(const QString &caption, con
     return next(fileAnswers, caption);
 }
 
-std::optional<QString> ScriptedDialogs::saveFileName(const QString &caption, const QString &, const QString &filter,
-                                                     const QString &)
+std::optional<QString> ScriptedDialogs::saveFileName(const QString &caption, const QString &folder,
+                                                     const QString &filter, const QString &)
 {
+    proposals << folder;
     fileDialogs << QStringLiteral("save:") + caption + u'|' + filter;
     return next(fileAnswers, caption);
 }
 
-std::optional<QString> ScriptedDialogs::inputText(const QString &caption, const QString &prompt, const QString &)
+std::optional<QString> ScriptedDialogs::inputText(const QString &caption, const QString &prompt, const QString &initial)
 {
+    proposals << initial;
     fileDialogs << QStringLiteral("input:") + caption + u'|' + prompt;
     return next(inputAnswers, caption);
 }

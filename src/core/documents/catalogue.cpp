@@ -5,10 +5,11 @@ namespace {
 using enum DocId;
 
 const QString kPortrait = QStringLiteral("pionowa");
-// No one margin set fits both a landscape A4 sheet and an A3 portrait sheet:
-// the A3 inserts preselect a set of their own.
-constexpr int kA3InsertMargins = 3;
 const QString kLandscape = QStringLiteral("pozioma");
+// The places of the shipped margin sets, one for each sheet the documents use.
+constexpr int kA4PortraitMargins = 0;
+constexpr int kA4LandscapeMargins = 2;
+constexpr int kA3PortraitMargins = 3;
 
 QString calib(const char *part)
 {
@@ -37,7 +38,7 @@ DocumentType certificate(DocId id, const char *idName, const char *label, const 
                         calib(part),
                         certificatePreviews(distinction),
                         graphics,
-                        {2, kPortrait, QStringLiteral("A4"), 0},
+                        {2, kPortrait, QStringLiteral("A4"), kA4PortraitMargins},
                         Family::Certificate,
                         kind,
                         edition,
@@ -96,23 +97,23 @@ std::array<DocumentType, kDocumentCount> build()
                      calib("wywiadowka"),
                      {QStringLiteral("grafika\\wywiadowka_prw.bmp")},
                      {},
-                     {1, kPortrait, QStringLiteral("A4"), 0},
+                     {1, kPortrait, QStringLiteral("A4"), kA4PortraitMargins},
                      Family::ParentsList,
                      K::None,
                      E::None,
                      false},
         sheet(ArkuszStr1, "ArkuszStr1", "MEN-I/45/2 arkusz str 1", "Arkusz ocen", "MEN-I/45/2",
-              "<ARKUSZ OCEN STR 1 SZKOLY ZAWODOWEJ>", "arkusz_str1", false, "A4", 0),
+              "<ARKUSZ OCEN STR 1 SZKOLY ZAWODOWEJ>", "arkusz_str1", false, "A4", kA4PortraitMargins),
         sheet(ArkuszStr2, "ArkuszStr2", "MEN-I/45/2 arkusz str 2", "Arkusz - strona 2", "",
-              "<ARKUSZ OCEN STR 2 SZKOLY ZAWODOWEJ>", "arkusz_str2", true, "A4", 2),
+              "<ARKUSZ OCEN STR 2 SZKOLY ZAWODOWEJ>", "arkusz_str2", true, "A4", kA4LandscapeMargins),
         sheet(ArkuszStr3, "ArkuszStr3", "MEN-I/45/2 arkusz str 3", "Arkusz - strona 3", "",
-              "<ARKUSZ OCEN STR 3 SZKOLY ZAWODOWEJ>", "arkusz_str3", true, "A4", 2),
+              "<ARKUSZ OCEN STR 3 SZKOLY ZAWODOWEJ>", "arkusz_str3", true, "A4", kA4LandscapeMargins),
         sheet(ArkuszStr4, "ArkuszStr4", "MEN-I/45/2 arkusz str 4", "Arkusz - strona 4", "",
-              "<ARKUSZ OCEN STR 4 SZKOLY ZAWODOWEJ>", "arkusz_str4", true, "A4", 2),
+              "<ARKUSZ OCEN STR 4 SZKOLY ZAWODOWEJ>", "arkusz_str4", true, "A4", kA4LandscapeMargins),
         sheet(ArkuszStr5, "ArkuszStr5", "MEN-I/45/2 arkusz str 5", "Arkusz - strona 5", "",
-              "<ARKUSZ OCEN STR 5 SZKOLY ZAWODOWEJ>", "arkusz_str5", true, "A4", 2),
+              "<ARKUSZ OCEN STR 5 SZKOLY ZAWODOWEJ>", "arkusz_str5", true, "A4", kA4LandscapeMargins),
         sheet(ArkuszStr6, "ArkuszStr6", "MEN-I/45/2 arkusz str 6", "Arkusz - strona 6", "",
-              "<ARKUSZ OCEN STR 6 SZKOLY ZAWODOWEJ>", "arkusz_str6", false, "A4", 0),
+              "<ARKUSZ OCEN STR 6 SZKOLY ZAWODOWEJ>", "arkusz_str6", false, "A4", kA4PortraitMargins),
         certificate(Klasa1a, "Klasa1a", "MEN-I/17a/2 klasa I",
                     "MEN-I/17a/2 Świadectwo ukończenia klasy I szkoły zawodowej", "MEN-I/17a/2",
                     "<KLASA I SZKOLY ZAWODOWEJ MEN-I/17a/2>", "klasaIa", K::ClassOne, E::A, false),
@@ -131,15 +132,15 @@ std::array<DocumentType, kDocumentCount> build()
                     "MEN-I/18a-w/2 Świadectwo ukończenia szkoły zawodowej z wyróżnieniem", "MEN-I/18a-w/2",
                     "<KONIEC SZKOLY ZAWODOWEJ MEN-I/18a-w/2>", "konieca_wyr", K::Graduation, E::A, true),
         sheet(ArkuszStr1b, "ArkuszStr1b", "MEN-I/45b/2 arkusz str 1", "MEN-I/45b/2 Arkusz ocen", "MEN-I/45b/2",
-              "<ARKUSZ OCEN STR 1 SZKOLY ZAWODOWEJ MEN-I/45b/2>", "arkusz_str1b", false, "A4", 0),
+              "<ARKUSZ OCEN STR 1 SZKOLY ZAWODOWEJ MEN-I/45b/2>", "arkusz_str1b", false, "A4", kA4PortraitMargins),
         sheet(ArkuszStr2b, "ArkuszStr2b", "MEN-I/45b/2 arkusz str 2", "MEN-I/45b/2 Arkusz - wkładka str 2", "",
-              "<ARKUSZ OCEN STR 2b SZKOLY ZAWODOWEJ MEN-I/45b/2>", "arkusz_str2b-3b", false, "A3", kA3InsertMargins),
+              "<ARKUSZ OCEN STR 2b SZKOLY ZAWODOWEJ MEN-I/45b/2>", "arkusz_str2b-3b", false, "A3", kA3PortraitMargins),
         sheet(ArkuszStr3b, "ArkuszStr3b", "MEN-I/45b/2 arkusz str 3", "MEN-I/45b/2 Arkusz - wkładka str 3", "",
-              "<ARKUSZ OCEN STR 3b SZKOLY ZAWODOWEJ MEN-I/45b/2>", "arkusz_str2b-3b", false, "A3", kA3InsertMargins),
+              "<ARKUSZ OCEN STR 3b SZKOLY ZAWODOWEJ MEN-I/45b/2>", "arkusz_str2b-3b", false, "A3", kA3PortraitMargins),
         sheet(ArkuszStr4b, "ArkuszStr4b", "MEN-I/45b/2 arkusz str 4", "MEN-I/45b/2 Arkusz - wkładka str 4", "",
-              "<ARKUSZ OCEN STR 4b SZKOLY ZAWODOWEJ MEN-I/45b/2>", "arkusz_str4b", false, "A3", kA3InsertMargins),
+              "<ARKUSZ OCEN STR 4b SZKOLY ZAWODOWEJ MEN-I/45b/2>", "arkusz_str4b", false, "A3", kA3PortraitMargins),
         sheet(ArkuszStr6b, "ArkuszStr6b", "MEN-I/45b/2 praktyka zaw.", "MEN-I/45b/2 Arkusz - strona 5", "",
-              "<ARKUSZ OCEN STR 6b SZKOLY ZAWODOWEJ MEN-I/45b/2>", "arkusz_str6b", false, "A3", 0),
+              "<ARKUSZ OCEN STR 6b SZKOLY ZAWODOWEJ MEN-I/45b/2>", "arkusz_str6b", false, "A3", kA3PortraitMargins),
     }};
 }
 

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/print/marginfile.h"
+#include "core/print/printchoice.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class AppEnv;
+struct DocumentType;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class Settings;
+
+// "Drukowanie": printer, paper, orientation, duplex and the margin set that
+// places each page picture on the sheet. The dialog prints nothing itself:
+// after "Drukuj" the caller prints with choice(). It lives for the whole run
+// and keeps its state between showings.
+class TFDrukuj : public QDialog
+{
+    Q_OBJECT
+public:
+    TFDrukuj(AppEnv &env, Settings &settings, QWidget *parent = nullptr);
+
+    // The last entry of the printer list: a PDF file instead of a queue.
+    static const QString kPdfEntry;  // "PDF"
+
+    // The document's pages, paper, orientation and default margin set,
+    // applied at the next showing.
+    void setPreset(const DocumentType &type);
+    // What "Drukuj" accepted: queue or PDF file, paper, orientation, duplex
+    // and the eight values as the edits show them.
+    PrintChoice choice() const;
+
+    // The settings key remembering the set last chosen for a paper and
+    // orientation: "<MARGINESY A4 pionowa>".
+    static QString sheetKey(const QString &paper, const QString &orientation);
+
+    // Where the print queues come from; tests give their own.
+    std::function<QStringList()> installedPrinters;
+    std::function<QString()> defaultPrinter;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void fillPrinters();
+    // Lists the sets and loads the one the list then selects: prefer, else
+    // the set last chosen for this sheet, the preset's set (by its name in
+    // the master copy, else by index), the last used set, the first one.
+    void reloadSets(const QString &prefer = QString());
+    bool MarginesyComboBoxChange(bool usersChoice);
+    void ZapiszButtonClick();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void ResetButtonClick();
+    void DrukujButtonClick();
+    void PomocButtonClick();
+    void nudge(int button);
+
+    bool isPdf() const;
+    QString currentSheetKey() const;
+    QString selectedSet() const;
+    MarginSet shownSet() const;
+    void showSet(const MarginSet &set);
+    // True when every page lies on the sheet or the user prints anyway.
+    bool pagesFitOrConfirmed();
+    bool askPdfPath();
+
+    AppEnv &m_env;
+    Settings &m_settings;
+    MarginSetFile m_file;
+
+    QComboBox *m_printers;
+    QComboBox *m_paper;
+    QComboBox *m_orientation;
+    QCheckBox *m_duplex;
+    QComboBox *m_sets;
+    std::array<QLineEdit *, 8> m_edits{};
+    std::array<QToolButton *, 16> m_nudges{};
+    QPushButton *m_saveNew;
+    QPushButton *m_saveEdits;
+    QPushButton *m_delete;
+    QPushButton *m_reset;
+    QPushButton *m_print;
+    QPushButton *m_cancel;
+    QPushButton *m_help;
+
+    int m_pages = 2;
+    int m_presetSet = -1;  // none until a preset is given
+    // The printer entry the user last had, kept for the next showing.
+    QString m_chosenPrinter;
+    bool m_chosenPdf = false;
+    bool m_printerChosen = false;
+    QString m_pdfPath;
+};
