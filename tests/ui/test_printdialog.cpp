@@ -202,6 +202,11 @@ TEST_F(PrintDialogTest, PrintersComeWithAPdfEntryLastAndTheUsersChoiceStaysForTh
         EXPECT_EQ(combo(*d, "DrukarkiComboBox")->currentText(), QStringLiteral("Biuro"));
         EXPECT_TRUE(child<QCheckBox>(*d, "DuplexCheck")->isChecked());
     });
+    // An export starts on the PDF file and leaves the user's printer for the next print.
+    d->setToPdf(true);
+    look(*d, [&] { EXPECT_EQ(combo(*d, "DrukarkiComboBox")->currentText(), QStringLiteral("PDF")); });
+    d->setToPdf(false);
+    look(*d, [&] { EXPECT_EQ(combo(*d, "DrukarkiComboBox")->currentText(), QStringLiteral("Biuro")); });
 
     // A queue named like the PDF entry is still a queue.
     queues = QStringList{QStringLiteral("PDF")};

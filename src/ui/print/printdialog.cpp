@@ -324,8 +324,8 @@ void TFDrukuj::fillPrinters()
     m_printers->addItem(kPdfEntry, true);
     m_printers->setItemData(m_printers->count() - 1, QStringLiteral("Zapis do pliku PDF"), Qt::ToolTipRole);
 
-    int index = -1;
-    if (m_printerChosen)
+    int index = m_toPdf ? m_printers->count() - 1 : -1;
+    if (index < 0 && m_printerChosen)
         index = m_chosenPdf ? m_printers->count() - 1 : int(queues.indexOf(m_chosenPrinter));
     if (index < 0 && defaultPrinter)
         index = int(queues.indexOf(defaultPrinter()));

@@ -35,6 +35,9 @@ public:
     // The document's pages, paper, orientation and default margin set,
     // applied at the next showing.
     void setPreset(const DocumentType &type);
+    // The next showing starts on the PDF file entry (an export), or on the
+    // printer as usual.
+    void setToPdf(bool toPdf) { m_toPdf = toPdf; }
     // What "Drukuj" accepted: queue or PDF file, paper, orientation, duplex
     // and the eight values as the edits show them.
     PrintChoice choice() const;
@@ -100,5 +103,6 @@ private:
     QString m_chosenPrinter;
     bool m_chosenPdf = false;
     bool m_printerChosen = false;
+    bool m_toPdf = false;
     QString m_pdfPath;
 };
