@@ -190,14 +190,6 @@ struct PrintTest : ::testing::Test
     std::vector<QString> created;
 };
 
-// Tests that print through CUPS fail, with the reason, where the queues are not there.
-#define REQUIRE_CUPS()                                                  \
-    do {                                                                \
-        const QString why = cupsqueues::unavailable();                  \
-        if (!why.isEmpty())                                             \
-            FAIL() << "no print queues to test with: " << why.toStdString(); \
-    } while (false)
-
 struct Placement
 {
     QPageSize::PageSizeId paper;

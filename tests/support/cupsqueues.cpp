@@ -222,18 +222,23 @@ QStringList pageTexts(const QString &pdf)
 
 std::optional<QRectF> darkBox(const QString &pdf, int page, double xMm, double yMm)
 {
-    constexpr int dpi = 1200;
-    constexpr double half = 2.0;  // mm around the expected corner
-    const int x0 = int((xMm - half) * dpi / 25.4);
-    const int y0 = int((yMm - half) * dpi / 25.4);
-    const int size = int(2 * half * dpi / 25.4);
+    constexpr double half = 2.0;  // mm around the point
+    return darkBox(pdf, page, QRectF(xMm - half, yMm - half, 2 * half, 2 * half), 1200);
+}
+
+std::optional<QRectF> darkBox(const QString &pdf, int page, const QRectF &regionMm, int dpi)
+{
+    const int x0 = qMax(0, int(regionMm.left() * dpi / 25.4));
+    const int y0 = qMax(0, int(regionMm.top() * dpi / 25.4));
+    const int width = int(regionMm.width() * dpi / 25.4);
+    const int height = int(regionMm.height() * dpi / 25.4);
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("mark"));
     run(QStringLiteral("pdftoppm"),
         {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
-         QStringLiteral("-l"), QString::number(page), QStringLiteral("-x"), QString::number(qMax(0, x0)),
-         QStringLiteral("-y"), QString::number(qMax(0, y0)), QStringLiteral("-W"), QString::number(size),
-         QStringLiteral("-H"), QString::number(size), QStringLiteral("-singlefile"), pdf, prefix});
+         QStringLiteral("-l"), QString::number(page), QStringLiteral("-x"), QString::number(x0), QStringLiteral("-y"),
+         QString::number(y0), QStringLiteral("-W"), QString::number(width), QStringLiteral("-H"),
+         QString::number(height), QStringLiteral("-singlefile"), pdf, prefix});
     QFile f(prefix + QStringLiteral(".pgm"));
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -255,21 +260,22 @@ std::optional<QRectF> darkBox(const QString &pdf, int page, double xMm, double y
     const int w = fields[1].toInt(), h = fields[2].toInt();
     if (data.size() - pos < qsizetype(w) * h)
         return std::nullopt;
-    auto dark = [&](int x, int y) { return uchar(data[pos + qsizetype(y) * w + x]) < 128; };
+    const uchar *pixels = reinterpret_cast<const uchar *>(data.constData() + pos);
     int left = w, top = h, right = -1, bottom = -1;
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = pixels + qsizetype(y) * w;
         for (int x = 0; x < w; ++x)
-            if (dark(x, y)) {
+            if (row[x] < 128) {
                 left = qMin(left, x);
                 top = qMin(top, y);
                 right = qMax(right, x + 1);
                 bottom = qMax(bottom, y + 1);
             }
+    }
     if (right < 0)
         return std::nullopt;
-    auto mm = [](int px) { return px * 25.4 / dpi; };
-    return QRectF(QPointF(mm(qMax(0, x0) + left), mm(qMax(0, y0) + top)),
-                  QPointF(mm(qMax(0, x0) + right), mm(qMax(0, y0) + bottom)));
+    auto mm = [dpi](int px) { return px * 25.4 / dpi; };
+    return QRectF(QPointF(mm(x0 + left), mm(y0 + top)), QPointF(mm(x0 + right), mm(y0 + bottom)));
 }
 
 }  // namespace pdfprobe

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 // The real print queues that scripts/cups.sh sets up, and the PDF files
 // that cups-pdf writes for their jobs.
 namespace cupsqueues {
@@ -29,6 +31,14 @@ int filesContaining(const QString &token);
 QString sidesOf(const QString &queue, const QString &jobName);
 
 }  // namespace cupsqueues
+
+// Tests that print through CUPS fail, with the reason, where the queues are not there.
+#define REQUIRE_CUPS()                                                           \
+    do {                                                                         \
+        const QString why_ = cupsqueues::unavailable();                          \
+        if (!why_.isEmpty())                                                     \
+            FAIL() << "no print queues to test with: " << why_.toStdString();    \
+    } while (false)
 
 // What poppler tells about a PDF.
 namespace pdfprobe {
@@ -54,5 +64,7 @@ QStringList pageTexts(const QString &pdf);
 // in mm from the page's top left corner, found on a 1200 dpi picture: around
 // a corner of a black mark, the mark's two edges at that corner.
 std::optional<QRectF> darkBox(const QString &pdf, int page, double xMm, double yMm);
+// The dark part of a region of the page (mm), found on a picture of dpi.
+std::optional<QRectF> darkBox(const QString &pdf, int page, const QRectF &regionMm, int dpi);
 
 }  // namespace pdfprobe
