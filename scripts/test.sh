@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 what="${1:-all}"
 scripts/deps.sh
+# Real print queues for the printing tests; without them those tests fail and say why.
+scripts/cups.sh || echo "test.sh: no print queues: the printing tests will fail" >&2
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 

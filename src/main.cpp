@@ -17,7 +17,7 @@ int runCommand(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QTextStream out(stdout), err(stderr);
+    QTextStream out(stdout), err(stderr), in(stdin);
     if (!cp1250::isAvailable()) {
         err << QStringLiteral("Brak obsługi strony kodowej Windows-1250 (ICU).") << Qt::endl;
         return 1;
@@ -26,7 +26,7 @@ int runCommand(int argc, char *argv[])
     platform::keepNewFilesPrivate();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    return commandline::run(args, platform, out, err);
+    return commandline::run(args, platform, out, err, &in);
 }
 }  // namespace
 

@@ -8,10 +8,12 @@
 #include "core/people/studentrecord.h"
 #include "core/print/marginsets.h"
 #include "core/print/pageoutput.h"
+#include "core/print/sheetprinter.h"
 #include "core/render/renderer.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QTextStream>
 
 namespace {
@@ -36,7 +38,17 @@ const QString kUsage = QStringLiteral(
     "Użycie:\n"
     "  kordaliva list KLASA.kdl\n"
     "  kordaliva export-pdf KLASA.kdl --document ID|ETYKIETA [--student KLUCZ]... [--margins NAZWA]\n"
-    "            [--strike-empty] [--data-dir KATALOG] -o WYNIK.pdf\n");
+    "            [--strike-empty] [--data-dir KATALOG] -o WYNIK.pdf\n"
+    "  kordaliva print KLASA.kdl --document ID|ETYKIETA [--student KLUCZ]... [--printer NAZWA]\n"
+    "            [--margins NAZWA] [--duplex] [--strike-empty] [--yes] [--data-dir KATALOG]\n"
+    "  kordaliva printers\n"
+    "Bez --printer drukuje na drukarce domyślnej. Dokument dwustronny bez --duplex drukuje najpierw\n"
+    "pierwsze strony wszystkich uczniów, a po odwróceniu kartek i naciśnięciu Enter drugie strony\n"
+    "(--yes: bez czekania).\n");
+
+const QString kTurnOver = QStringLiteral(
+    "Gdy zakończy się drukowanie pierwszych stron, proszę odwrócić świadectwa, włożyć je ponownie\n"
+    "w tej samej kolejności i nacisnąć Enter.");
 
 struct Options
 {
@@ -47,6 +59,9 @@ struct Options
     bool strikeEmpty = false;
     QString dataDir;
     QString output;
+    QString printer;
+    bool duplex = false;
+    bool yes = false;
 };
 
 bool parse(const QStringList &args, Options *o, QString *problem)
@@ -78,8 +93,15 @@ bool parse(const QStringList &args, Options *o, QString *problem)
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
             if (!value(&o->output))
                 return false;
+        } else if (a == QLatin1String("--printer")) {
+            if (!value(&o->printer))
+                return false;
         } else if (a == QLatin1String("--strike-empty")) {
             o->strikeEmpty = true;
+        } else if (a == QLatin1String("--duplex")) {
+            o->duplex = true;
+        } else if (a == QLatin1String("--yes")) {
+            o->yes = true;
         } else if (a.startsWith(u'-') && a.size() > 1) {
             *problem = QStringLiteral("Nieznana opcja: %1").arg(a);
             return false;
@@ -90,7 +112,7 @@ bool parse(const QStringList &args, Options *o, QString *problem)
             return false;
         }
     }
-    if (o->classFile.isEmpty()) {
+    if (o->classFile.isEmpty() && args[0] != QLatin1String("printers")) {
         *problem = QStringLiteral("Nie podano pliku klasy.");
         return false;
     }
@@ -126,13 +148,20 @@ int list(const Options &o, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStream &err)
+// The pages of one document drawn for paper, student after student, with the
+// print choice (paper, orientation, margin set) its preset gives.
+struct Drawn
 {
-    Q_UNUSED(out);
-    if (o.document.isEmpty() || o.output.isEmpty()) {
-        err << kUsage;
-        return 2;
-    }
+    const DocumentType *type = nullptr;
+    PrintChoice choice;
+    std::vector<StudentPages> students;
+};
+
+// Reads the class, sets up the data folder as a start of the program does,
+// picks the margin set and draws the document of every chosen student.
+// Returns the exit code on failure, 0 when drawn.
+int draw(const Options &o, Platform &platform, QTextStream &err, Drawn *drawn)
+{
     const DocumentType *type = catalogue::byName(o.document);
     if (!type) {
         err << QStringLiteral("Nieznany dokument: %1").arg(o.document) << Qt::endl;
@@ -171,9 +200,19 @@ int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStrea
     linefile::read(env.dataPath(QStringLiteral("marginesy.set")), &marginLines);
     const QStringList setNames = marginsets::names(marginLines);
     const QString setName = o.margins.isEmpty() ? setNames.value(type->preset.marginSet) : o.margins;
-    MarginSet margins;
-    if (setName.isEmpty() || !marginsets::load(marginLines, setName, &margins)) {
+    Drawn d;
+    d.type = type;
+    if (setName.isEmpty() || !marginsets::load(marginLines, setName, &d.choice.margins)) {
         err << QStringLiteral("Nieznany zestaw marginesów: %1").arg(setName) << Qt::endl;
+        return 1;
+    }
+    d.choice.paper = SheetGeometry::paperOf(type->preset.paper);
+    d.choice.orientation = SheetGeometry::orientationOf(type->preset.orientation);
+
+    // Without its calibration the document would come out as blank pages.
+    const QString calibration = env.dataPath(type->calibrationFile);
+    if (!QFileInfo(calibration).isFile() || !QFileInfo(calibration).isReadable()) {
+        err << QStringLiteral("Nie można narysować dokumentu: brak pliku kalibracji %1").arg(calibration) << Qt::endl;
         return 1;
     }
 
@@ -182,25 +221,102 @@ int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStrea
     ClassFile classFile(env, student, documents);
     PageRenderer renderer(env);
     renderer.state.strikeEmpty = o.strikeEmpty;
-    PdfPageWriter pdf(o.output);
     for (const qsizetype entry : entries) {
         classFile.readEntryAt(bytes, entry);
         renderer.vFunRysujSwiadectwo(documents[type->id], true);
-        for (int page = 0; page < type->pages; ++page) {
-            SheetGeometry sheet;
-            sheet.paper = SheetGeometry::paperOf(type->preset.paper);
-            sheet.orientation = SheetGeometry::orientationOf(type->preset.orientation);
-            sheet.pageRectMm = margins.pageRectMm(page);
-            if (!pdf.addPage(renderer.page(page), sheet)) {
-                err << QStringLiteral("Nie można zapisać pliku %1: %2").arg(o.output, pdf.error()) << Qt::endl;
-                return 1;
-            }
-        }
+        StudentPages pages;
+        for (int page = 0; page < type->pages; ++page)
+            pages.pages[page] = renderer.page(page);
+        d.students.push_back(std::move(pages));
     }
-    if (!pdf.finish()) {
-        err << QStringLiteral("Nie można zapisać pliku %1: %2").arg(o.output, pdf.error()) << Qt::endl;
+    *drawn = std::move(d);
+    return 0;
+}
+
+int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStream &err)
+{
+    Q_UNUSED(out);
+    if (o.document.isEmpty() || o.output.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    Drawn d;
+    if (const int code = draw(o, platform, err, &d))
+        return code;
+    // The same geometry as on paper, one-page shortening included.
+    d.choice.pdfPath = o.output;
+    SheetPrinter printer;
+    if (!printer.print(d.choice, d.type->pages, d.students)) {
+        err << printer.error() << Qt::endl;
         return 1;
     }
+    return 0;
+}
+
+int printers(QTextStream &out)
+{
+    const QString defaultName = QPrinterInfo::defaultPrinterName();
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    for (const QString &name : names)
+        out << name << (name == defaultName ? QStringLiteral(" (domyślna)") : QString()) << '\n';
+    if (names.isEmpty())
+        out << QStringLiteral("Brak zainstalowanych drukarek.") << '\n';
+    return 0;
+}
+
+int print(const Options &o, Platform &platform, QTextStream &out, QTextStream &err, QTextStream *in)
+{
+    if (o.document.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    // A wrong name is told before anything is drawn.
+    const QString printerName = o.printer.isEmpty() ? QPrinterInfo::defaultPrinterName() : o.printer;
+    if (printerName.isEmpty()) {
+        err << QStringLiteral("Nie ustawiono drukarki domyślnej: podaj --printer NAZWA (listę drukarek pokazuje: "
+                              "kordaliva printers)")
+            << Qt::endl;
+        return 1;
+    }
+    if (QPrinterInfo::printerInfo(printerName).isNull()) {
+        err << QStringLiteral("Nieznana drukarka: %1 (listę drukarek pokazuje: kordaliva printers)").arg(printerName)
+            << Qt::endl;
+        return 1;
+    }
+    Drawn d;
+    if (const int code = draw(o, platform, err, &d))
+        return code;
+    d.choice.printerName = printerName;
+    d.choice.duplex = o.duplex;
+    if (!SheetPrinter::fitsSheet(d.choice, d.type->pages))
+        err << QStringLiteral("Uwaga: strona wychodzi poza arkusz %1 (zestaw marginesów „%2”).")
+                   .arg(QPageSize(d.choice.paper).name(), d.choice.margins.name)
+            << Qt::endl;
+
+    SheetPrinter printer;
+    printer.documentName = d.type->idName;
+    printer.turnOver = [&] {
+        out << QStringLiteral("Wysłano pierwsze strony: %1.").arg(printer.jobNames().join(QStringLiteral(", ")))
+            << '\n' << kTurnOver << Qt::endl;
+        if (o.yes)
+            return true;
+        // No answer (the end of the input) stops here, as "Anuluj" would.
+        return in && !in->readLine().isNull();
+    };
+    const bool ok = printer.print(d.choice, d.type->pages, d.students);
+    if (printer.cancelled()) {
+        err << QStringLiteral("Przerwano: wydrukowano tylko pierwsze strony, drugich stron nie wysłano.") << Qt::endl;
+        return 1;
+    }
+    if (!ok) {
+        err << printer.error() << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("Wysłano do drukarki %1: %2, uczniów: %3 (%4).")
+               .arg(printerName, d.type->treeLabel)
+               .arg(d.students.size())
+               .arg(printer.jobNames().join(QStringLiteral(", ")))
+        << Qt::endl;
     return 0;
 }
 
@@ -210,10 +326,12 @@ namespace commandline {
 
 bool isCommand(const QStringList &args)
 {
-    return !args.isEmpty() && (args[0] == QLatin1String("list") || args[0] == QLatin1String("export-pdf"));
+    static const QStringList commands{QStringLiteral("list"), QStringLiteral("export-pdf"), QStringLiteral("print"),
+                                      QStringLiteral("printers")};
+    return !args.isEmpty() && commands.contains(args[0]);
 }
 
-int run(const QStringList &args, Platform &platform, QTextStream &out, QTextStream &err)
+int run(const QStringList &args, Platform &platform, QTextStream &out, QTextStream &err, QTextStream *in)
 {
     Options o;
     QString problem;
@@ -222,7 +340,15 @@ int run(const QStringList &args, Platform &platform, QTextStream &out, QTextStre
         err.flush();
         return 2;
     }
-    const int code = args[0] == QLatin1String("list") ? list(o, out, err) : exportPdf(o, platform, out, err);
+    int code = 0;
+    if (args[0] == QLatin1String("list"))
+        code = list(o, out, err);
+    else if (args[0] == QLatin1String("printers"))
+        code = printers(out);
+    else if (args[0] == QLatin1String("print"))
+        code = print(o, platform, out, err, in);
+    else
+        code = exportPdf(o, platform, out, err);
     out.flush();
     err.flush();
     return code;

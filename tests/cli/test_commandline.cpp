@@ -1,9 +1,12 @@
 #include "cli/commandline.h"
+#include "cupsqueues.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPageSize>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -26,12 +29,14 @@ struct CommandLineTest : ::testing::Test
     QString out, err;
 
     void SetUp() override { QDir().mkpath(home.filePath(QStringLiteral("share"))); }
-    int run(const QStringList &args)
+    int run(const QStringList &args, const QString &input = QString())
     {
         out.clear();
         err.clear();
         QTextStream o(&out), e(&err);
-        return commandline::run(args, platform, o, e);
+        QString answers = input;
+        QTextStream in(&answers, QIODevice::ReadOnly);
+        return commandline::run(args, platform, o, e, &in);
     }
     QString pdfText(const QString &pdf)
     {
@@ -176,4 +181,211 @@ TEST_F(CommandLineTest, AWriteErrorExitsWithTheReasonAndKeepsTheOldFile)
     EXPECT_TRUE(message.startsWith(QStringLiteral("Nie można zapisać pliku ") + pdf + QStringLiteral(": "))) << message.toStdString();
     EXPECT_EQ(readBytes(pdf), "poprzedni wynik");
     EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("wynik.pdf*")}, QDir::Files).size(), 1);
+}
+
+namespace {
+
+// The jobs a print command names on its output, in order.
+QStringList jobsIn(const QString &text)
+{
+    static const QRegularExpression job(QStringLiteral(R"(Kordaliva \S+ \d+-\d)"));
+    QStringList out;
+    for (auto it = job.globalMatch(text); it.hasNext();) {
+        const QString name = it.next().captured(0);
+        if (!out.contains(name))
+            out << name;
+    }
+    return out;
+}
+
+// Which student of the fixture class a certificate page shows, by words that
+// survive the queue's conversion: "A1" for Adamski's page 1 and so on.
+QString whose(const QString &pageText)
+{
+    const struct
+    {
+        const char *word, *page;
+    } marks[] = {{"Adamski", "A1"}, {"96051212345", "L1"}, {"Zenon", "Z1"},
+                 {"dostateczny", "A2"}, {"konkurs", "L2"}, {"WYNIKI", "Z2"}};
+    for (const auto &m : marks)
+        if (pageText.split(u' ').contains(QString::fromUtf8(m.word)))
+            return QString::fromUtf8(m.page);
+    return QStringLiteral("?");
+}
+
+struct PrintedJob
+{
+    QString pdf;
+    QStringList pages;  // whose() of each page
+};
+
+struct CliPrintTest : CommandLineTest
+{
+    std::vector<QString> created;
+    void TearDown() override
+    {
+        for (const QString &pdf : created)
+            QFile::remove(pdf);
+        qunsetenv("PRINTER");
+    }
+    PrintedJob job(const QString &name)
+    {
+        QString why;
+        PrintedJob j;
+        j.pdf = cupsqueues::waitForJob(name, 30000, &why);
+        if (j.pdf.isEmpty()) {
+            ADD_FAILURE() << why.toStdString();
+            return j;
+        }
+        created.push_back(j.pdf);
+        for (const QString &text : pdfprobe::pageTexts(j.pdf))
+            j.pages << whose(text);
+        return j;
+    }
+};
+
+}  // namespace
+
+// --duplex: one two-sided job, the named students in the order named.
+TEST_F(CliPrintTest, PrintsDuplexInOneJobInTheOrderNamed)
+{
+    REQUIRE_CUPS();
+    ASSERT_EQ(run({QStringLiteral("print"), kClass, QStringLiteral("--document"), QStringLiteral("Klasa1"),
+                   QStringLiteral("--student"), QStringLiteral("Żak Zenon"), QStringLiteral("--student"),
+                   QStringLiteral("adamski adam"), QStringLiteral("--printer"), cupsqueues::kDuplex,
+                   QStringLiteral("--duplex")}),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Wysłano do drukarki KordalivaPDFDuplex: MEN-I/17/2 klasa I, uczniów: 2")))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("odwrócić")));
+    const QStringList jobs = jobsIn(out);
+    ASSERT_EQ(jobs.size(), 1) << out.toStdString();
+    EXPECT_EQ(job(jobs[0]).pages, (QStringList{"Z1", "Z2", "A1", "A2"}));
+    EXPECT_EQ(cupsqueues::sidesOf(cupsqueues::kDuplex, jobs[0]), QStringLiteral("two-sided-short-edge"));
+}
+
+// Without --duplex: every first page, the turn-over line, Enter, every second page.
+TEST_F(CliPrintTest, PrintsFirstPagesThenAsksToTurnThenSecondPages)
+{
+    REQUIRE_CUPS();
+    const QStringList args{QStringLiteral("print"), kClass, QStringLiteral("--document"),
+                           QStringLiteral("MEN-I/17/2 klasa I"), QStringLiteral("--printer"), cupsqueues::kSimplex};
+    ASSERT_EQ(run(args, QStringLiteral("\n")), 0) << err.toStdString();
+    const QStringList jobs = jobsIn(out);
+    ASSERT_EQ(jobs.size(), 2) << out.toStdString();
+    const qsizetype question = out.indexOf(QStringLiteral("proszę odwrócić świadectwa"));
+    ASSERT_GE(question, 0) << out.toStdString();
+    EXPECT_LT(out.indexOf(QStringLiteral("Wysłano pierwsze strony: ") + jobs[0]), question);
+    EXPECT_GT(out.indexOf(jobs[1]), question);
+    EXPECT_EQ(job(jobs[0]).pages, (QStringList{"A1", "L1", "Z1"}));
+    EXPECT_EQ(job(jobs[1]).pages, (QStringList{"A2", "L2", "Z2"}));
+
+    // No answer at all (the end of the input) stops after the first pages.
+    ASSERT_EQ(run(args), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("Przerwano: wydrukowano tylko pierwsze strony"))) << err.toStdString();
+    const QStringList stopped = jobsIn(out);
+    ASSERT_EQ(stopped.size(), 1) << out.toStdString();
+    EXPECT_EQ(job(stopped[0]).pages, (QStringList{"A1", "L1", "Z1"}));
+
+    // --yes: no waiting at all.
+    ASSERT_EQ(run(args + QStringList{QStringLiteral("--yes")}), 0) << err.toStdString();
+    const QStringList both = jobsIn(out);
+    ASSERT_EQ(both.size(), 2) << out.toStdString();
+    for (const QString &name : both)
+        job(name);
+}
+
+// The default printer when none is named; what lands there lies where export-pdf puts it.
+TEST_F(CliPrintTest, DefaultPrinterAndTheSameGeometryAsExportPdf)
+{
+    REQUIRE_CUPS();
+    qputenv("PRINTER", cupsqueues::kDuplex.toUtf8());  // the default for this process
+    ASSERT_EQ(run({QStringLiteral("printers")}), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("KordalivaPDF\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("KordalivaPDFDuplex (domyślna)\n"))) << out.toStdString();
+
+    // A one-page document: the one-page shortening on paper and in the file.
+    const QStringList args{QStringLiteral("--document"), QStringLiteral("ArkuszStr1"), QStringLiteral("--student"),
+                           QStringLiteral("Adamski Adam")};
+    ASSERT_EQ(run(QStringList{QStringLiteral("print"), kClass} + args), 0) << err.toStdString();
+    const QStringList jobs = jobsIn(out);
+    ASSERT_EQ(jobs.size(), 1) << out.toStdString();
+    const PrintedJob printed = job(jobs[0]);
+    ASSERT_FALSE(printed.pdf.isEmpty());
+    EXPECT_EQ(cupsqueues::sidesOf(cupsqueues::kDuplex, jobs[0]), QStringLiteral("one-sided"));
+
+    const QString file = home.filePath(QStringLiteral("arkusz.pdf"));
+    ASSERT_EQ(run(QStringList{QStringLiteral("export-pdf"), kClass} + args + QStringList{QStringLiteral("-o"), file}), 0)
+        << err.toStdString();
+    // The ink of the whole page (frames, lines, text) covers the same
+    // rectangle on paper and in the file.
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    const auto paperInk = pdfprobe::darkBox(printed.pdf, 1, QRectF(QPointF(0, 0), a4), 600);
+    const auto fileInk = pdfprobe::darkBox(file, 1, QRectF(QPointF(0, 0), a4), 600);
+    ASSERT_TRUE(paperInk && fileInk);
+    EXPECT_NEAR(paperInk->left(), fileInk->left(), 0.1);
+    EXPECT_NEAR(paperInk->top(), fileInk->top(), 0.1);
+    EXPECT_NEAR(paperInk->right(), fileInk->right(), 0.1);
+    EXPECT_NEAR(paperInk->bottom(), fileInk->bottom(), 0.1);
+    // Words that appear once on both pages start at the same place on both.
+    auto unique = [](const pdfprobe::Page &page) {
+        std::map<QString, const pdfprobe::Word *> byText;
+        std::map<QString, int> count;
+        for (const pdfprobe::Word &w : page.words)
+            if (++count[w.text] == 1)
+                byText[w.text] = &w;
+        for (const auto &[text, n] : count)
+            if (n > 1)
+                byText.erase(text);
+        return byText;
+    };
+    const auto paperPages = pdfprobe::words(printed.pdf);
+    const auto filePages = pdfprobe::words(file);
+    ASSERT_EQ(paperPages.size(), 1u);
+    ASSERT_EQ(filePages.size(), 1u);
+    const auto onPaper = unique(paperPages[0]);
+    const auto inFile = unique(filePages[0]);
+    int compared = 0;
+    for (const auto &[text, w] : inFile) {
+        const auto it = onPaper.find(text);
+        if (it == onPaper.end())
+            continue;
+        ++compared;
+        EXPECT_NEAR(it->second->xMin * 25.4 / 72, w->xMin * 25.4 / 72, 0.1) << text.toStdString();
+    }
+    EXPECT_GE(compared, 5);
+}
+
+TEST_F(CliPrintTest, BadPrintRequestsGetAMessageAndAnExitCode)
+{
+    REQUIRE_CUPS();
+    const QStringList base{QStringLiteral("print"), kClass, QStringLiteral("--printer"), cupsqueues::kSimplex};
+    const struct
+    {
+        QStringList args;
+        int code;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("print"), kClass, QStringLiteral("--document"), QStringLiteral("Klasa1"), QStringLiteral("--printer"),
+          QStringLiteral("Brak")},
+         1, "Nieznana drukarka: Brak"},
+        {base + QStringList{QStringLiteral("--document"), QStringLiteral("Świadectwo")}, 1, "Nieznany dokument: Świadectwo"},
+        {base + QStringList{QStringLiteral("--document"), QStringLiteral("Klasa1"), QStringLiteral("--student"),
+                            QStringLiteral("Nowak Jan")},
+         1, "W pliku klasy nie ma ucznia: Nowak Jan"},
+        {base + QStringList{QStringLiteral("--document"), QStringLiteral("Klasa1"), QStringLiteral("--margins"),
+                            QStringLiteral("nie ma takich")},
+         1, "Nieznany zestaw marginesów: nie ma takich"},
+        {base + QStringList{QStringLiteral("--document"), QStringLiteral("Klasa1"), QStringLiteral("--duplex")}, 1,
+         "Drukarka „KordalivaPDF” nie drukuje dwustronnie"},
+        {base, 2, "kordaliva print KLASA.kdl --document"},
+        {{QStringLiteral("print"), kClass, QStringLiteral("--document"), QStringLiteral("Klasa1"), QStringLiteral("--printer")},
+         2, "Brak wartości po --printer"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(run(c.args), c.code) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << err.toStdString();
+        EXPECT_TRUE(jobsIn(out).isEmpty()) << out.toStdString();
+    }
 }

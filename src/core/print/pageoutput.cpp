@@ -24,13 +24,25 @@ QRect SheetGeometry::toPixels(const QRectF &mm, int dpiX, int dpiY)
                  QPoint(px(mm.right(), dpiX) - 1, px(mm.bottom(), dpiY) - 1));
 }
 
-namespace {
-QRectF targetRect(const SheetGeometry &sheet, int dpi)
+QRect SheetGeometry::deviceRect(int dpiX, int dpiY, QPoint offset) const
 {
-    const QRect r = SheetGeometry::toPixels(sheet.pageRectMm, dpi, dpi);
-    return QRectF(r.left(), r.top(), r.width() + 1, r.height() + 1);
+    QRect r = toPixels(pageRectMm, dpiX, dpiY).translated(-offset);
+    if (onePage)
+        r.adjust(0, 0, -kShortenRight, -kShortenBottom);
+    return r;
 }
-}  // namespace
+
+QSizeF SheetGeometry::paperSizeMm() const
+{
+    const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter);
+    return orientation == QPageLayout::Landscape ? size.transposed() : size;
+}
+
+void stretchIntoDeviceRect(QPainter &painter, const QPicture &picture, const QRect &rect)
+{
+    // QRect's width() already counts from left() to the exclusive right edge.
+    PageRenderer::stretchPicture(painter, picture, QRectF(rect.left(), rect.top(), rect.width(), rect.height()));
+}
 
 PdfPageWriter::PdfPageWriter(const QString &path) : m_file(path) {}
 
@@ -60,7 +72,7 @@ bool PdfPageWriter::addPage(const QPicture &picture, const SheetGeometry &sheet)
         m_writer->setPageLayout(layout);
         m_writer->newPage();
     }
-    PageRenderer::stretchPicture(*m_painter, picture, targetRect(sheet, kResolution));
+    stretchIntoDeviceRect(*m_painter, picture, sheet.deviceRect(kResolution, kResolution));
     return true;
 }
 
@@ -92,7 +104,7 @@ QImage renderSheet(const QPicture &picture, const SheetGeometry &sheet, int dpi)
     image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     image.fill(Qt::white);
     QPainter p(&image);
-    PageRenderer::stretchPicture(p, picture, targetRect(sheet, dpi));
+    stretchIntoDeviceRect(p, picture, sheet.deviceRect(dpi, dpi));
     p.end();
     return image;
 }

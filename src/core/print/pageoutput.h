@@ -19,12 +19,27 @@ struct SheetGeometry
     QPageSize::PageSizeId paper = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QRectF pageRectMm;  // the rectangle the whole page picture is stretched into
+    // A one-page document: on paper its rectangle loses kShortenRight device
+    // pixels on the right and kShortenBottom at the bottom.
+    bool onePage = false;
+    static constexpr int kShortenRight = 200;
+    static constexpr int kShortenBottom = 20;
 
     static QPageSize::PageSizeId paperOf(const QString &item);             // "A3", "A4"
     static QPageLayout::Orientation orientationOf(const QString &item);    // "pionowa", "pozioma"
-    // Millimetres to device pixels as the printer does it: trunc(mm * dpi / 25.4).
+    // Millimetres to device pixels as the printer does it: trunc(mm * dpi / 25.4),
+    // the right and bottom edges exclusive (QRect's right() is one less).
     static QRect toPixels(const QRectF &mm, int dpiX, int dpiY);
+    // The rectangle the picture fills on a device of that resolution whose
+    // drawing origin lies offset pixels from the paper's corner, shortened for one page.
+    QRect deviceRect(int dpiX, int dpiY, QPoint offset = QPoint()) const;
+    // The sheet in millimetres, turned for landscape.
+    QSizeF paperSizeMm() const;
 };
+
+// Plays the whole picture into a device rectangle whose right() and bottom()
+// are the last pixels covered.
+void stretchIntoDeviceRect(QPainter &painter, const QPicture &picture, const QRect &rect);
 
 // Writes page pictures, one per sheet, into a PDF file. The file appears
 // only when finish() succeeds: until then an older one stays as it was.

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/print/marginsets.h"
+#include "core/print/printchoice.h"
+
+#include <QPicture>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// One student's drawn pages.
+struct StudentPages
+{
+    QPicture pages[2];
+};
+
+// Prints the page pictures of one document for one or many students onto
+// the sheets of a print queue, or into a PDF file.
+//
+// Jobs: two pages with duplex, one job, each student's page 1 and page 2 on
+// the two sides of a sheet; one page, one job, a sheet per student; two pages
+// without duplex, a job with every page 1, then turnOver(), then a job with
+// every page 2 in the same order. A PDF file holds student after student,
+// page 1 then page 2, whatever the duplex choice.
+class SheetPrinter
+{
+public:
+    // Asked between the two jobs of a two-page document printed without duplex; false stops.
+    std::function<bool()> turnOver;
+    // After each student's sheet (side) is sent: false cancels what is left.
+    // total counts every sheet side of the print, so two jobs count each student twice.
+    std::function<bool(int done, int total)> progress;
+    // Names the jobs in the queue: "Kordaliva <documentName> <time>-<job>".
+    QString documentName;
+
+    // Prints every student's pages through choice.printerName (or into choice.pdfPath)
+    // on choice.paper/orientation with choice.margins. pages is 1 or 2.
+    bool print(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students);
+    QString error() const { return m_error; }  // why print() failed, in Polish
+    bool cancelled() const { return m_cancelled; }
+    int sent() const { return m_sent; }  // students whose sheets went out completely
+    // The names of the jobs the last print() handed to the queue, in order.
+    QStringList jobNames() const { return m_jobNames; }
+
+    // The page's rectangle in device pixels of the printable area: trunc(mm*dpi/25.4) - offset,
+    // right and bottom exclusive (QRect with right() = exclusive right - 1); a one-page document is
+    // shortened by 200 pixels on the right and 20 at the bottom.
+    static QRect pageRect(const MarginSet &m, int page, int dpiX, int dpiY, QPoint offset, bool onePage);
+    // Whether the page's rectangle lies within the sheet of the choice (for a warning before printing).
+    static bool fitsSheet(const PrintChoice &choice, int pages);
+
+private:
+    bool toPdf(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students);
+    bool toQueue(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students);
+    bool checkMargins(const PrintChoice &choice, int pages);
+    bool reportProgress(int done, int total);
+
+    QString m_error;
+    bool m_cancelled = false;
+    int m_sent = 0;
+    QStringList m_jobNames;
+};
