@@ -24,7 +24,8 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_studentDialog(m_env, m_classFile, m_student, &m_mainWindow),
       m_schoolTemplate(m_env),
       m_schoolDialog(m_env, m_settings, m_schoolTemplate, &m_mainWindow),
-      m_classCheck(m_env, &m_mainWindow)
+      m_classCheck(m_env, &m_mainWindow),
+      m_printing(m_env, m_settings, m_classFile, m_documents, m_renderer, m_mainWindow)
 {
     QGuiApplication::setApplicationName(kTitle);
     m_env.onDataFolderFailure = [this] { endAtOnce(); };
@@ -36,6 +37,10 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_mainWindow.showSchoolTemplate = [this] { m_schoolDialog.exec(); };
     m_mainWindow.showDocumentEditor = [this](DocId id) { editor(id).exec(); };
     m_mainWindow.showClassCheck = [this] { checkClass(); };
+    m_mainWindow.showPrintDialog = [this](const DocumentType &type) {
+        m_printing.printDrawn(type, m_mainWindow.exportingPdf);
+    };
+    m_mainWindow.showManyStudents = [this](DocId id, bool toPdf) { m_printing.printMany(id, toPdf); };
     m_classCheck.onRecheck = [this] { checkClass(); };
     m_classCheck.onSelect = [this](const QString &student, const QString &label) {
         m_mainWindow.selectDocument(student, label);

@@ -12,6 +12,7 @@
 #include "ui/app/instance.h"
 #include "ui/app/classcheckwindow.h"
 #include "ui/app/mainwindow.h"
+#include "ui/app/printcommands.h"
 #include "ui/data/logviewer.h"
 #include "ui/documents/documenteditor.h"
 #include "ui/people/schooldialog.h"
@@ -45,6 +46,7 @@ public:
     TFDaneUcznia &studentDialog() { return m_studentDialog; }
     TFDaneSzkoly &schoolDialog() { return m_schoolDialog; }
     TFSprawdzenie &classCheck() { return m_classCheck; }
+    PrintCommands &printing() { return m_printing; }
     ClassFile &classFile() { return m_classFile; }
     WorkingCopyOwner &workingCopyOwner() { return m_owner; }
     StudentRecord &student() { return m_student; }
@@ -83,6 +85,7 @@ private:
     TFDaneSzkoly m_schoolDialog;
     std::array<std::unique_ptr<TFDokument>, kDocumentCount> m_editors;
     TFSprawdzenie m_classCheck;
+    PrintCommands m_printing;
     bool m_mustEnd = false;
     bool m_handedOver = false;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/documents/catalogue.h"
+#include "ui/app/studentchooser.h"
+#include "ui/print/printdialog.h"
+
+#include <vector>
+
+class AppEnv;
+class ClassFile;
+class DocumentSet;
+class PageRenderer;
+class Settings;
+class TFGlowna;
+struct StudentPages;
+
+// The print commands from the drawn pages to the sheets: the print dialog,
+// one document for many students, the turn-over between the jobs and the
+// progress of a long print.
+class PrintCommands
+{
+public:
+    PrintCommands(AppEnv &env, Settings &settings, ClassFile &classFile, DocumentSet &documents,
+                  PageRenderer &renderer, TFGlowna &mainWindow);
+
+    // The document the print command has just drawn for paper.
+    void printDrawn(const DocumentType &type, bool toPdf);
+    // Asks for the document and the students, draws each, then prints them all.
+    void printMany(DocId preselected, bool toPdf);
+
+    TFDrukuj &dialog() { return m_dialog; }
+    TFWyborUczniow &chooser() { return m_chooser; }
+
+    static const QString kTurnOverText;
+    // The print jobs the last print handed to the queue, in order.
+    QStringList lastJobs() const { return m_lastJobs; }
+
+private:
+    bool drawStudents(DocId id, const QStringList &keys, std::vector<StudentPages> *pages);
+    void print(const DocumentType &type, const std::vector<StudentPages> &pages, bool toPdf);
+
+    AppEnv &m_env;
+    ClassFile &m_classFile;
+    DocumentSet &m_documents;
+    PageRenderer &m_renderer;
+    TFGlowna &m_mainWindow;
+    TFDrukuj m_dialog;
+    TFWyborUczniow m_chooser;
+    QStringList m_lastJobs;
+};
