@@ -154,6 +154,45 @@ TEST_F(CalibrationFileTest, AnObjectMissingFromTheFileOnlyDropsBlankLines)
     EXPECT_TRUE(t.dialogs.shown.empty());
 }
 
+// Many names of the installed files are part of others; a line is the
+// object's own only by its whole name, whatever its first character.
+TEST_F(CalibrationFileTest, OnlyTheLineOfTheWholeNameIsReplaced)
+{
+    const QStringList lines = {
+        QStringLiteral("<GRAFIKA: RAMKA>30,30,855,1284,Arial,11,0,0,0,0,0"),
+        QStringLiteral("<GRAFIKA: RAMKA NrPesel1>154,517,180,547,Arial,11,0,0,0,0,0"),
+        QStringLiteral("<GRAFIKA: RAMKA NrPesel10>388,517,414,547,Arial,11,0,0,0,0,0"),
+        QStringLiteral("<GRAFIKA: RAMKA NrPesel11>414,517,440,547,Arial,11,0,0,0,0,0"),
+        QStringLiteral("<PromocjaKlasa_STR1_LINIA_Z_KROPEK>375,804,665,812,Arial,11,0,0,0,0,0"),
+        QStringLiteral("<Klasa_STR1_LINIA_Z_KROPEK>511,509,631,517,Arial,11,0,0,0,0,0"),
+        // Another object's line that holds the bracketed name among its values.
+        QStringLiteral("<Inny>1,2,3,4,<Klasa_STR1_LINIA_Z_KROPEK>,8,0,0,0,0,0"),
+        // Read as "ZMIENNA_X" by drawing and by the dialog's list.
+        QStringLiteral("[ZMIENNA_X>5,6,7,8,Arial,10,0,0,0,0,0"),
+    };
+    const struct
+    {
+        QString name;
+        int line;
+    } cases[] = {
+        {QStringLiteral("GRAFIKA: RAMKA"), 0},
+        {QStringLiteral("GRAFIKA: RAMKA NrPesel1"), 1},
+        {QStringLiteral("GRAFIKA: RAMKA NrPesel10"), 2},
+        {QStringLiteral("Klasa_STR1_LINIA_Z_KROPEK"), 5},
+        {QStringLiteral("ZMIENNA_X"), 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        writeLines(path, lines);
+        const CalibrationEntry e = entry(c.name, 1, 1, 9, 9, "Arial", 9, 0, 0, 0, 0, 0);
+        ASSERT_TRUE(calibration::bFunZapiszWpisKalibracji(t.env, e, path));
+        QStringList expected = lines;
+        expected[c.line] = formatLine(e);
+        EXPECT_EQ(readLines(path), expected);
+    }
+    EXPECT_TRUE(t.dialogs.shown.empty());
+}
+
 namespace {
 
 using Operation = std::function<bool(TestEnv &, const QString &path)>;

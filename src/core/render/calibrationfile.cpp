@@ -112,14 +112,17 @@ bool bFunZapiszWpisKalibracji(AppEnv &env, const CalibrationEntry &entry, const 
         return false;
     }
 
-    const QString tag = u'<' + entry.name + u'>';
     const QString newLine = formatLine(entry);
     QStringList out;
     out.reserve(lines.size());
+    QString name;
     for (const QString &line : std::as_const(lines)) {
         if (line.isEmpty())
             continue;
-        out.append(line.contains(tag) ? withMarkersOf(line, newLine) : line);
+        // The object's own line by its whole name, as drawing reads it: many
+        // names are part of others ("GRAFIKA: RAMKA" of every grid cell).
+        const bool own = lineName(line, &name) && name == entry.name;
+        out.append(own ? withMarkersOf(line, newLine) : line);
     }
 
     bool encodable = true;

@@ -23,8 +23,8 @@ struct FormattingType
 constexpr int kFormattingTypeCount = 23;
 const std::array<FormattingType, kFormattingTypeCount> &formattingTypes();
 
-// Writes the entry in place of every line of the file that holds
-// "<" + entry.name + ">"; entry.name is the plain object name. Empty lines are
+// Writes the entry in place of every line of the file whose name (as the line
+// is read) equals entry.name, the plain object name. Empty lines are
 // dropped, every other line is kept as it is. A group marker the old line
 // carried stays on the new one. The file is replaced whole only when the new
 // content is complete, so a failure leaves it as it was. Failures are reported.
