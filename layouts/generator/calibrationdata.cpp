@@ -3,28 +3,12 @@
 #include "datawriter.h"
 
 #include "core/render/calibration.h"
-#include "core/render/calibrationfile.h"
 
 #include <QMap>
 
 namespace datagen {
 
 namespace {
-
-bool isText(FieldKind kind)
-{
-    return kind == FieldKind::Label || kind == FieldKind::Edit || kind == FieldKind::ComboBox ||
-           kind == FieldKind::Memo;
-}
-
-// Group changes of the formatting dialog find their lines by these words;
-// the blank before them ends the strike-out number, so the values read the same.
-QString groupMarker(const LayoutObject &o)
-{
-    const bool page2 = o.page() == 2;
-    const int group = fieldname::isVariable(o.name) ? (page2 ? 1 : 0) : (page2 ? 3 : 2);
-    return u' ' + calibration::groupMarker(group);
-}
 
 QString line(const LayoutObject &o, const QString &name, int left, int top, int right, int bottom)
 {
@@ -34,10 +18,7 @@ QString line(const LayoutObject &o, const QString &name, int left, int top, int 
     e.top = top;
     e.right = right;
     e.bottom = bottom;
-    QString text = calibration::formatLine(e);
-    if (isText(o.kind()))
-        text += groupMarker(o);
-    return text;
+    return calibration::formatLine(e);
 }
 
 // Pictures are opaque and later lines draw over earlier ones, so the eagle

@@ -7,6 +7,7 @@
 #include "core/documents/catalogue.h"
 #include "core/documents/layout.h"
 #include "core/render/calibration.h"
+#include "core/render/calibrationfile.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -86,16 +87,6 @@ std::vector<Expected> expectedEntries(DocId id)
     return out;
 }
 
-QString expectedMarker(const LayoutObject &o)
-{
-    if (!isText(o.kind()))
-        return QString();
-    const bool page2 = o.page() == 2;
-    if (fieldname::isVariable(o.name))
-        return page2 ? QStringLiteral(" STRONA2 ZMIENNA:") : QStringLiteral(" STR1 ZMIENNA:");
-    return page2 ? QStringLiteral(" STRONA2 STALY:") : QStringLiteral(" STRONA1 STALY:");
-}
-
 // Compares one calibration file with the layout of a document, line by line.
 void checkCalibration(const QString &file, DocId id)
 {
@@ -130,8 +121,8 @@ void checkCalibration(const QString &file, DocId id)
         EXPECT_EQ(entry.italic, int(o.font.italic));
         EXPECT_EQ(entry.underline, int(o.font.underline));
         EXPECT_EQ(entry.strikeOut, int(o.font.strikeOut));
-        // The values as written, then the group marker of a text and nothing else.
-        EXPECT_EQ(line, calibration::formatLine(entry) + expectedMarker(o));
+        // The values as written and nothing else.
+        EXPECT_EQ(line, calibration::formatLine(entry));
         EXPECT_LT(line.size(), 500) << "the single-entry rewrite reads at most 499 characters";
     }
 
@@ -180,38 +171,41 @@ TEST(InstalledCalibration, TheFormattingDialogsOwnFilesFollowTheirPages)
         checkCalibration(QLatin1String(c.file), c.id);
 }
 
-TEST(InstalledCalibration, GroupMarkersSelectTheDialogsGroups)
+TEST(InstalledCalibration, TheDialogsGroupsSplitTheTextsByPageAndKind)
 {
-    // Each group change rewrites the lines carrying its marker: on a two-page
-    // certificate they split the texts by page and by kind.
-    const QStringList lines = linesOf(catalogue::type(DocId::Klasa1).calibrationFile);
+    // On a two-page certificate every text belongs to the group of its page
+    // and kind; on a one-page document all are of page 1.
     const struct
     {
-        const char *marker;
-        const char *mustContain;
-        const char *mustNotContain;
-    } groups[] = {
-        {"STR1 ZMIENNA:", "<ZMIENNA_", "_STR2_"},
-        {"STRONA2 ZMIENNA:", "<ZMIENNA_", "_STR1_"},
-        {"STRONA1 STALY:", "<STALY_", "_STR2_"},
-        {"STRONA2 STALY:", "<STALY_", "_STR1_"},
-    };
-    for (const auto &g : groups) {
-        SCOPED_TRACE(g.marker);
-        int count = 0;
-        for (const QString &line : lines) {
-            if (!line.contains(QLatin1String(g.marker)))
+        DocId id;
+        bool onePage;
+    } documents[] = {{DocId::Klasa1, false}, {DocId::ArkuszStr2, true}};
+    for (const auto &d : documents) {
+        SCOPED_TRACE(catalogue::index(d.id));
+        const QStringList lines = linesOf(catalogue::type(d.id).calibrationFile);
+        const std::vector<Expected> expected = expectedEntries(d.id);
+        int counts[calibration::kGroupCount] = {};
+        for (const Expected &e : expected) {
+            const int group = calibration::groupOf(e.name, d.onePage);
+            if (!isText(e.object->kind())) {
+                EXPECT_EQ(group, -1) << s(e.name);
                 continue;
-            ++count;
-            EXPECT_TRUE(line.startsWith(QLatin1String(g.mustContain))) << s(line);
-            EXPECT_FALSE(line.contains(QLatin1String(g.mustNotContain))) << s(line);
+            }
+            const bool page2 = e.object->page() == 2;
+            const int wanted = (fieldname::isVariable(e.object->name) ? 0 : 2) + (page2 ? 1 : 0);
+            EXPECT_EQ(group, wanted) << s(e.name);
+            if (group >= 0)
+                ++counts[group];
         }
-        EXPECT_GT(count, 0);
-    }
-    // Basic mode lists the lines containing "ZMIENNA": no constant may carry it.
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1String("<STALY_"))) {
-            EXPECT_FALSE(line.contains(QLatin1String("ZMIENNA"))) << s(line);
+        EXPECT_GT(counts[0], 0);
+        EXPECT_GT(counts[2], 0);
+        EXPECT_EQ(counts[1] > 0, !d.onePage);
+        EXPECT_EQ(counts[3] > 0, !d.onePage);
+        // Basic mode lists the lines containing "ZMIENNA": no constant may carry it.
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("<STALY_"))) {
+                EXPECT_FALSE(line.contains(QLatin1String("ZMIENNA"))) << s(line);
+            }
         }
     }
 }

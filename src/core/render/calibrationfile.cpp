@@ -25,19 +25,6 @@ QString spacedErrorCode()
     return QStringLiteral("\nKod błędu :") + QString::number(platform::lastErrorCode());
 }
 
-// A rewritten line keeps every group it belonged to: markers that only the
-// old line carries are appended after the strike-out value, where reading the
-// number stops at the blank.
-QString withMarkersOf(const QString &oldLine, QString newLine)
-{
-    for (int g = 0; g < kGroupCount; ++g) {
-        const QString marker = groupMarker(g);
-        if (oldLine.contains(marker) && !newLine.contains(marker))
-            newLine += u' ' + marker;
-    }
-    return newLine;
-}
-
 QString styleFields(const CalibrationEntry &s)
 {
     const QChar c = u',';
@@ -122,7 +109,7 @@ bool bFunZapiszWpisKalibracji(AppEnv &env, const CalibrationEntry &entry, const 
         // The object's own line by its whole name, as drawing reads it: many
         // names are part of others ("GRAFIKA: RAMKA" of every grid cell).
         const bool own = lineName(line, &name) && name == entry.name;
-        out.append(own ? withMarkersOf(line, newLine) : line);
+        out.append(own ? newLine : line);
     }
 
     bool encodable = true;
@@ -146,21 +133,24 @@ bool bFunZapiszWpisKalibracji(AppEnv &env, const CalibrationEntry &entry, const 
     return true;
 }
 
-QString groupMarker(int group)
+int groupOf(const QString &name, bool onePage)
 {
-    switch (group) {
-    case 0: return QStringLiteral("STR1 ZMIENNA:");
-    case 1: return QStringLiteral("STRONA2 ZMIENNA:");
-    case 2: return QStringLiteral("STRONA1 STALY:");
-    case 3: return QStringLiteral("STRONA2 STALY:");
-    default: return {};
-    }
+    const bool variable = name.contains(QLatin1String("ZMIENNA"));
+    if (!variable && !name.contains(QLatin1String("STALY")))
+        return -1;
+    int page = 0;
+    if (onePage || name.contains(QLatin1String("_STR1")))
+        page = 1;
+    else if (name.contains(QLatin1String("_STR2")))
+        page = 2;
+    if (page == 0)
+        return -1;
+    return (variable ? 0 : 2) + (page == 2 ? 1 : 0);
 }
 
-bool bFunZastosujGrupowo(AppEnv &env, const QString &path, int group, const CalibrationEntry &style)
+bool bFunZastosujGrupowo(AppEnv &env, const QString &path, int group, const CalibrationEntry &style, bool onePage)
 {
-    const QString marker = groupMarker(group);
-    if (marker.isEmpty())
+    if (group < 0 || group >= kGroupCount)
         return false;
 
     QStringList lines;
@@ -182,14 +172,16 @@ bool bFunZastosujGrupowo(AppEnv &env, const QString &path, int group, const Cali
     const QString fields = styleFields(style);
     QStringList out;
     out.reserve(lines.size());
+    QString name;
     for (const QString &line : std::as_const(lines)) {
-        if (!line.contains(marker)) {
+        if (!lineName(line, &name) || groupOf(name, onePage) != group) {
             out.append(line);
             continue;
         }
+        // Name and rectangle stay, the style is the group's.
         const qsizetype cut = afterFourthComma(line);
         if (cut >= 0)
-            out.append(withMarkersOf(line, line.left(cut) + fields));
+            out.append(line.left(cut) + fields);
     }
 
     bool encodable = true;
