@@ -40,11 +40,6 @@ void append(QStringList &out, const LayoutObject &o, Family family)
     out.append(line(o, o.name, o.left, o.top, o.right, o.bottom));
 }
 
-QString fileName(const QString &part)
-{
-    return QStringLiteral("kalibracja\\kalibracja_kordaliva_") + part + QStringLiteral(".set");
-}
-
 }  // namespace
 
 QStringList calibrationLines(const DocumentLayout &layout, Family family)
@@ -75,14 +70,6 @@ void writeCalibrations(DataWriter &out)
             out.fail(t.calibrationFile + QStringLiteral(" is shared by documents with different layouts"));
         }
     }
-    // The formatting dialog edits and restores pages 2 and 3 of MEN-I/45b/2
-    // under names of their own.
-    const DocumentType &p2 = catalogue::type(DocId::ArkuszStr2b);
-    const DocumentType &p3 = catalogue::type(DocId::ArkuszStr3b);
-    files.insert(fileName(QStringLiteral("arkusz_str2b")), calibrationLines(layouts::of(p2.id), p2.family));
-    files.insert(fileName(QStringLiteral("arkusz_str3b")), calibrationLines(layouts::of(p3.id), p3.family));
-    order << fileName(QStringLiteral("arkusz_str2b")) << fileName(QStringLiteral("arkusz_str3b"));
-
     for (const QString &name : order)
         out.writeLines(name, files.value(name));
 }

@@ -155,22 +155,6 @@ TEST(InstalledCalibration, EveryDocumentsFileListsItsWholeLayout)
         checkCalibration(t.calibrationFile, t.id);
 }
 
-TEST(InstalledCalibration, TheFormattingDialogsOwnFilesFollowTheirPages)
-{
-    const struct
-    {
-        const char *file;
-        DocId id;
-    } cases[] = {
-        {"kalibracja\\kalibracja_kordaliva_arkusz_str2b.set", DocId::ArkuszStr2b},
-        {"kalibracja\\kalibracja_kordaliva_arkusz_str3b.set", DocId::ArkuszStr3b},
-        // The shared file of the drawing serves page 3 as well as page 2.
-        {"kalibracja\\kalibracja_kordaliva_arkusz_str2b-3b.set", DocId::ArkuszStr3b},
-    };
-    for (const auto &c : cases)
-        checkCalibration(QLatin1String(c.file), c.id);
-}
-
 TEST(InstalledCalibration, TheDialogsGroupsSplitTheTextsByPageAndKind)
 {
     // On a two-page certificate every text belongs to the group of its page
@@ -237,9 +221,7 @@ TEST(InstallationList, NamesEveryInstalledFileAfterItsFolder)
 
     QStringList required{QStringLiteral("ustawienia.set"), QStringLiteral("marginesy.set"),
                          QStringLiteral("lista_miast.txt"), QStringLiteral("lista_woj.txt"),
-                         QStringLiteral("grafika\\m_p.bmp"), QStringLiteral("grafika\\orzel.svg"),
-                         QStringLiteral("kalibracja\\kalibracja_kordaliva_arkusz_str2b.set"),
-                         QStringLiteral("kalibracja\\kalibracja_kordaliva_arkusz_str3b.set")};
+                         QStringLiteral("grafika\\m_p.bmp"), QStringLiteral("grafika\\orzel.svg")};
     for (const DocumentType &t : catalogue::all())
         required << t.calibrationFile << t.backgrounds;
     for (const QString &file : required)

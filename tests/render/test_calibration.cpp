@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <set>
 #include <string>
 
 using calibration::formatLine;
@@ -418,8 +419,8 @@ namespace {
 struct RestoreTest : ::testing::Test
 {
     TestEnv t;
-    // Index 16: page 2 of form MEN-I/45b/2, which has its own file here.
-    const QString relative = QStringLiteral("kalibracja/kalibracja_kordaliva_arkusz_str2b.set");
+    // Index 16: page 2 of form MEN-I/45b/2, whose file page 3 shares.
+    const QString relative = QStringLiteral("kalibracja/kalibracja_kordaliva_arkusz_str2b-3b.set");
     QString working;
     QString master;
     void SetUp() override
@@ -487,6 +488,7 @@ TEST(RestoreQuestion, NamesTheDocumentOfTheTypeIndex)
         {11, QStringLiteral("Kordaliva koniec z wyróżnieniem MEN-I/18a-w/2")},
         {12, QStringLiteral("Wywiadówka")},
         {22, QStringLiteral("Arkusz ocen str 6 MEN-I/45b/2")},
+        {23, QStringLiteral("Arkusz ocen str 4 MEN-I/45b/2")},
     };
     for (const auto &c : cases) {
         TestEnv t;
@@ -500,18 +502,34 @@ TEST(RestoreQuestion, NamesTheDocumentOfTheTypeIndex)
     }
 }
 
-TEST(FormattingTypes, UseTheDrawingsFilesExceptForPagesTwoAndThreeOfTheShortSheet)
+// Every drawn document can be formatted, on the very file its drawing reads.
+TEST(FormattingTypes, ReachEveryDocumentOnTheFileItsDrawingReads)
 {
     const auto &types = calibration::formattingTypes();
+    std::set<DocId> documents;
     for (int i = 0; i < calibration::kFormattingTypeCount; ++i) {
         const auto &type = types[size_t(i)];
-        EXPECT_NE(type.document, DocId::ArkuszStr4b) << i;
-        if (type.document == DocId::ArkuszStr2b || type.document == DocId::ArkuszStr3b)
-            continue;
+        EXPECT_TRUE(documents.insert(type.document).second) << i;
         EXPECT_EQ(type.file, catalogue::type(type.document).calibrationFile) << i;
     }
-    EXPECT_EQ(types[16].document, DocId::ArkuszStr2b);
-    EXPECT_EQ(types[16].file, QStringLiteral("kalibracja\\kalibracja_kordaliva_arkusz_str2b.set"));
-    EXPECT_EQ(types[18].document, DocId::ArkuszStr3b);
-    EXPECT_EQ(types[18].file, QStringLiteral("kalibracja\\kalibracja_kordaliva_arkusz_str3b.set"));
+    EXPECT_EQ(documents.size(), size_t(kDocumentCount));
+    const struct
+    {
+        int index;
+        QString item;
+        DocId document;
+    } cases[] = {
+        {0, QStringLiteral("Świadectwo dla klasy I"), DocId::Klasa1},
+        {11, QStringLiteral("Świadectwo ukończenia z wyr. MEN-I/18a-w/2"), DocId::Koniecawyr},
+        {12, QStringLiteral("Wywiadówka"), DocId::Wywiadowka},
+        {21, QStringLiteral("Arkusz ocen str 6"), DocId::ArkuszStr6},
+        {22, QStringLiteral("Arkusz ocen str 6 MEN-I/45b/2"), DocId::ArkuszStr6b},
+        {23, QStringLiteral("Arkusz ocen str 4 MEN-I/45b/2"), DocId::ArkuszStr4b},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(types[size_t(c.index)].item, c.item) << c.index;
+        EXPECT_EQ(types[size_t(c.index)].document, c.document) << c.index;
+    }
+    EXPECT_EQ(types[16].file, QStringLiteral("kalibracja\\kalibracja_kordaliva_arkusz_str2b-3b.set"));
+    EXPECT_EQ(types[18].file, types[16].file);
 }

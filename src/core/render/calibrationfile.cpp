@@ -12,11 +12,9 @@ namespace {
 
 const QString kGroupFunction = QStringLiteral("Funkcja: vFunZastosujGrupowo()\n\n");
 
-FormattingType type(const char *nameLine, const char *part, DocId document)
+FormattingType type(const char *item, const char *nameLine, DocId document)
 {
-    return {QString::fromUtf8(nameLine),
-            QStringLiteral("kalibracja\\kalibracja_kordaliva_") + QLatin1String(part) + QStringLiteral(".set"),
-            document};
+    return {QString::fromUtf8(item), QString::fromUtf8(nameLine), catalogue::type(document).calibrationFile, document};
 }
 
 // The single-entry reports write the code after " :" rather than ": ".
@@ -51,29 +49,30 @@ const std::array<FormattingType, kFormattingTypeCount> &formattingTypes()
 {
     using enum DocId;
     static const std::array<FormattingType, kFormattingTypeCount> types{{
-        type("Kordaliva klasa I", "klasaI", Klasa1),
-        type("Kordaliva klasa I MEN-I/17a/2", "klasaIa", Klasa1a),
-        type("Kordaliva klasa I z wyr.", "klasaI_wyr", Klasa1wyr),
-        type("Kordaliva klasa I z wyr. MEN-I/17a-w/2", "klasaIa_wyr", Klasa1awyr),
-        type("Kordaliva klasa II", "klasaII", Klasa2),
-        type("Kordaliva klasa II MEN-I/17a/2", "klasaIIa", Klasa2a),
-        type("Kordaliva klasa II z wyr.", "klasaII_wyr", Klasa2wyr),
-        type("Kordaliva klasa II z wyr. MEN-I/17a-w/2", "klasaIIa_wyr", Klasa2awyr),
-        type("Kordaliva koniec", "koniec", Koniec),
-        type("Kordaliva koniec MEN-I/18a/2", "konieca", Konieca),
-        type("Kordaliva koniec z wyróżnieniem", "koniec_wyr", Koniecwyr),
-        type("Kordaliva koniec z wyróżnieniem MEN-I/18a-w/2", "konieca_wyr", Koniecawyr),
-        type("Wywiadówka", "wywiadowka", Wywiadowka),
-        type("Arkusz ocen str 1", "arkusz_str1", ArkuszStr1),
-        type("Arkusz ocen str 1 MEN-I/45b/2", "arkusz_str1b", ArkuszStr1b),
-        type("Arkusz ocen str 2", "arkusz_str2", ArkuszStr2),
-        type("Arkusz ocen str 2 MEN-I/45b/2", "arkusz_str2b", ArkuszStr2b),
-        type("Arkusz ocen str 3", "arkusz_str3", ArkuszStr3),
-        type("Arkusz ocen str 3 MEN-I/45b/2", "arkusz_str3b", ArkuszStr3b),
-        type("Arkusz ocen str 4", "arkusz_str4", ArkuszStr4),
-        type("Arkusz ocen str 5", "arkusz_str5", ArkuszStr5),
-        type("Arkusz ocen str 6", "arkusz_str6", ArkuszStr6),
-        type("Arkusz ocen str 6 MEN-I/45b/2", "arkusz_str6b", ArkuszStr6b),
+        type("Świadectwo dla klasy I", "Kordaliva klasa I", Klasa1),
+        type("Świadectwo dla klasy I MEN-I/17a/2", "Kordaliva klasa I MEN-I/17a/2", Klasa1a),
+        type("Świadectwo dla klasy I z wyr.", "Kordaliva klasa I z wyr.", Klasa1wyr),
+        type("Świadectwo dla klasy I z wyr. MEN-I/17a-w/2", "Kordaliva klasa I z wyr. MEN-I/17a-w/2", Klasa1awyr),
+        type("Świadectwo dla klasy II", "Kordaliva klasa II", Klasa2),
+        type("Świadectwo dla klasy II MEN-I/17a/2", "Kordaliva klasa II MEN-I/17a/2", Klasa2a),
+        type("Świadectwo dla klasy II z wyr.", "Kordaliva klasa II z wyr.", Klasa2wyr),
+        type("Świadectwo dla klasy II z wyr. MEN-I/17a-w/2", "Kordaliva klasa II z wyr. MEN-I/17a-w/2", Klasa2awyr),
+        type("Świadectwo ukończenia", "Kordaliva koniec", Koniec),
+        type("Świadectwo ukończenia MEN-I/18a/2", "Kordaliva koniec MEN-I/18a/2", Konieca),
+        type("Świadectwo ukończenia z wyr.", "Kordaliva koniec z wyróżnieniem", Koniecwyr),
+        type("Świadectwo ukończenia z wyr. MEN-I/18a-w/2", "Kordaliva koniec z wyróżnieniem MEN-I/18a-w/2", Koniecawyr),
+        type("Wywiadówka", "Wywiadówka", Wywiadowka),
+        type("Arkusz ocen str 1", "Arkusz ocen str 1", ArkuszStr1),
+        type("Arkusz ocen str 1 MEN-I/45b/2", "Arkusz ocen str 1 MEN-I/45b/2", ArkuszStr1b),
+        type("Arkusz ocen str 2", "Arkusz ocen str 2", ArkuszStr2),
+        type("Arkusz ocen str 2 MEN-I/45b/2", "Arkusz ocen str 2 MEN-I/45b/2", ArkuszStr2b),
+        type("Arkusz ocen str 3", "Arkusz ocen str 3", ArkuszStr3),
+        type("Arkusz ocen str 3 MEN-I/45b/2", "Arkusz ocen str 3 MEN-I/45b/2", ArkuszStr3b),
+        type("Arkusz ocen str 4", "Arkusz ocen str 4", ArkuszStr4),
+        type("Arkusz ocen str 5", "Arkusz ocen str 5", ArkuszStr5),
+        type("Arkusz ocen str 6", "Arkusz ocen str 6", ArkuszStr6),
+        type("Arkusz ocen str 6 MEN-I/45b/2", "Arkusz ocen str 6 MEN-I/45b/2", ArkuszStr6b),
+        type("Arkusz ocen str 4 MEN-I/45b/2", "Arkusz ocen str 4 MEN-I/45b/2", ArkuszStr4b),
     }};
     return types;
 }

@@ -12,15 +12,18 @@ class AppEnv;
 namespace calibration {
 
 // The document types of the formatting dialog and of the restore, by index.
-// Pages 2 and 3 of form MEN-I/45b/2 have files of their own here, unlike the
-// drawing, and page 4 of that form has no entry.
+// Each works on the very file its document's drawing reads, so that every
+// drawn document can be formatted and every change shows on paper: pages 2
+// and 3 of form MEN-I/45b/2 share one file. 22 and 23 (pages 6 and 4 of that
+// form) come after the dialog's first 22 so that the others keep their index.
 struct FormattingType
 {
+    QString item;      // the dialog's list item
     QString nameLine;  // names the document in the restore question
     QString file;      // relative to the data folder and to the program folder
     DocId document;    // drawn for the preview
 };
-constexpr int kFormattingTypeCount = 23;
+constexpr int kFormattingTypeCount = 24;
 const std::array<FormattingType, kFormattingTypeCount> &formattingTypes();
 
 // Writes the entry in place of every line of the file whose name (as the line
