@@ -9,6 +9,8 @@
 #include "testenv.h"
 #include "ui/render/formattingdialog.h"
 
+#include "../app/apptest.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -731,4 +733,37 @@ TEST_F(FormattingTest, AfterAChangeTheExportedPdfShowsTheObjectAtItsNewPlace)
     EXPECT_NEAR(after->xMin - before->xMin, 40 * pointsPerUnitX, tolerance);
     EXPECT_NEAR(after->yMax - before->yMax, 60 * pointsPerUnitY, tolerance);
     dialog->reject();
+}
+
+// The two "Ustawienia" commands of the main window open the dialog in their
+// mode, at the left edge, with formatting mode set while it is open.
+TEST(FormattingCommands, OpenTheDialogInTheirModeWithFormattingModeSet)
+{
+    AppTest a;
+    Application &app = a.make();
+    ASSERT_TRUE(app.start(QString()));
+    TFKalibracja &dialog = app.formattingDialog();
+    const struct
+    {
+        void (TFGlowna::*command)();
+        QString caption;
+    } commands[] = {
+        {&TFGlowna::Formatowaniewiadectwapodstawowe1Click, QStringLiteral("Formatowanie podstawowe")},
+        {&TFGlowna::Ustawieniaczcionki1Click, QStringLiteral("Formatowanie zaawansowane")},
+    };
+    for (const auto &c : commands) {
+        bool ran = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            ran = true;
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.windowTitle(), c.caption);
+            EXPECT_TRUE(app.renderer().state.formattingMode);
+            EXPECT_EQ(dialog.x(), dialog.screen()->availableGeometry().left() + 5);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        (app.mainWindow().*c.command)();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(app.renderer().state.formattingMode);
+    }
 }

@@ -21,7 +21,8 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_logViewer(m_env, &m_mainWindow),
       m_studentDialog(m_env, m_classFile, m_student, &m_mainWindow),
       m_schoolTemplate(m_env),
-      m_schoolDialog(m_env, m_settings, m_schoolTemplate, &m_mainWindow)
+      m_schoolDialog(m_env, m_settings, m_schoolTemplate, &m_mainWindow),
+      m_formattingDialog(m_env, m_renderer, m_documents, &m_mainWindow)
 {
     QGuiApplication::setApplicationName(kTitle);
     m_env.onDataFolderFailure = [this] { endAtOnce(); };
@@ -32,6 +33,11 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     };
     m_mainWindow.showSchoolTemplate = [this] { m_schoolDialog.exec(); };
     m_mainWindow.showDocumentEditor = [this](DocId id) { editor(id).exec(); };
+    m_mainWindow.showFormattingDialog = [this](bool advanced) {
+        m_formattingDialog.setAdvanced(advanced);
+        m_formattingDialog.placeAtLeftEdge();
+        m_formattingDialog.exec();
+    };
     m_studentDialog.onListReloadFailed = [this] { m_mainWindow.setCurrentFile(QString()); };
     m_mainWindow.attach({&m_settings, &m_classFile, &m_student, &m_documents, &m_renderer});
     m_mainWindow.onNormalEnd = [this] {

@@ -15,6 +15,7 @@
 #include "ui/documents/documenteditor.h"
 #include "ui/people/schooldialog.h"
 #include "ui/people/studentdialog.h"
+#include "ui/render/formattingdialog.h"
 
 #include <array>
 #include <memory>
@@ -43,6 +44,7 @@ public:
     TFLogi &logViewer() { return m_logViewer; }
     TFDaneUcznia &studentDialog() { return m_studentDialog; }
     TFDaneSzkoly &schoolDialog() { return m_schoolDialog; }
+    TFKalibracja &formattingDialog() { return m_formattingDialog; }
     ClassFile &classFile() { return m_classFile; }
     WorkingCopyOwner &workingCopyOwner() { return m_owner; }
     StudentRecord &student() { return m_student; }
@@ -78,6 +80,7 @@ private:
     TFDaneUcznia m_studentDialog;
     SchoolTemplate m_schoolTemplate;
     TFDaneSzkoly m_schoolDialog;
+    TFKalibracja m_formattingDialog;
     std::array<std::unique_ptr<TFDokument>, kDocumentCount> m_editors;
     bool m_mustEnd = false;
     bool m_handedOver = false;
