@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -663,6 +662,13 @@ TEST_F(FormattingTest, TheKeyboardReachesEveryControlInOrder)
     EXPECT_EQ(read(lineOf(1, QStringLiteral("ZMIENNA_Klasa_STR1_DATA_EDIT"))).fontName,
               QStringLiteral("Kordaliva Testowa"));
     EXPECT_EQ(dialog->FontsNameComboBox->count(), fonts) << "a typed name is not added to the installed fonts";
+    // Space on a focused move button moves the controls, and writes nothing.
+    const QStringList written = lines(1);
+    const int left = dialog->X1Edit->text().toInt();
+    dialog->RightSpeedButton->setFocus();
+    QTest::keyClick(dialog->RightSpeedButton, Qt::Key_Space);
+    EXPECT_EQ(dialog->X1Edit->text().toInt(), left + 1);
+    EXPECT_EQ(lines(1), written);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(t.dialogs.shown.empty());
