@@ -3,28 +3,12 @@
 #include "datawriter.h"
 
 #include "core/render/calibration.h"
-#include "core/render/calibrationfile.h"
 
 #include <QMap>
 
 namespace datagen {
 
 namespace {
-
-bool isText(FieldKind kind)
-{
-    return kind == FieldKind::Label || kind == FieldKind::Edit || kind == FieldKind::ComboBox ||
-           kind == FieldKind::Memo;
-}
-
-// Group changes of the formatting dialog find their lines by these words;
-// the blank before them ends the strike-out number, so the values read the same.
-QString groupMarker(const LayoutObject &o)
-{
-    const bool page2 = o.page() == 2;
-    const int group = fieldname::isVariable(o.name) ? (page2 ? 1 : 0) : (page2 ? 3 : 2);
-    return u' ' + calibration::groupMarker(group);
-}
 
 QString line(const LayoutObject &o, const QString &name, int left, int top, int right, int bottom)
 {
@@ -34,10 +18,7 @@ QString line(const LayoutObject &o, const QString &name, int left, int top, int 
     e.top = top;
     e.right = right;
     e.bottom = bottom;
-    QString text = calibration::formatLine(e);
-    if (isText(o.kind()))
-        text += groupMarker(o);
-    return text;
+    return calibration::formatLine(e);
 }
 
 // Pictures are opaque and later lines draw over earlier ones, so the eagle
@@ -57,11 +38,6 @@ void append(QStringList &out, const LayoutObject &o, Family family)
         return;
     }
     out.append(line(o, o.name, o.left, o.top, o.right, o.bottom));
-}
-
-QString fileName(const QString &part)
-{
-    return QStringLiteral("kalibracja\\kalibracja_kordaliva_") + part + QStringLiteral(".set");
 }
 
 }  // namespace
@@ -94,14 +70,6 @@ void writeCalibrations(DataWriter &out)
             out.fail(t.calibrationFile + QStringLiteral(" is shared by documents with different layouts"));
         }
     }
-    // The formatting dialog edits and restores pages 2 and 3 of MEN-I/45b/2
-    // under names of their own.
-    const DocumentType &p2 = catalogue::type(DocId::ArkuszStr2b);
-    const DocumentType &p3 = catalogue::type(DocId::ArkuszStr3b);
-    files.insert(fileName(QStringLiteral("arkusz_str2b")), calibrationLines(layouts::of(p2.id), p2.family));
-    files.insert(fileName(QStringLiteral("arkusz_str3b")), calibrationLines(layouts::of(p3.id), p3.family));
-    order << fileName(QStringLiteral("arkusz_str2b")) << fileName(QStringLiteral("arkusz_str3b"));
-
     for (const QString &name : order)
         out.writeLines(name, files.value(name));
 }

@@ -7,6 +7,7 @@
 #include "core/documents/catalogue.h"
 #include "core/documents/layout.h"
 #include "core/render/calibration.h"
+#include "core/render/calibrationfile.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -87,16 +88,6 @@ std::vector<Expected> expectedEntries(DocId id)
     return out;
 }
 
-QString expectedMarker(const LayoutObject &o)
-{
-    if (!isText(o.kind()))
-        return QString();
-    const bool page2 = o.page() == 2;
-    if (fieldname::isVariable(o.name))
-        return page2 ? QStringLiteral(" STRONA2 ZMIENNA:") : QStringLiteral(" STR1 ZMIENNA:");
-    return page2 ? QStringLiteral(" STRONA2 STALY:") : QStringLiteral(" STRONA1 STALY:");
-}
-
 // Compares one calibration file with the layout of a document, line by line.
 void checkCalibration(const QString &file, DocId id)
 {
@@ -131,8 +122,8 @@ void checkCalibration(const QString &file, DocId id)
         EXPECT_EQ(entry.italic, int(o.font.italic));
         EXPECT_EQ(entry.underline, int(o.font.underline));
         EXPECT_EQ(entry.strikeOut, int(o.font.strikeOut));
-        // The values as written, then the group marker of a text and nothing else.
-        EXPECT_EQ(line, calibration::formatLine(entry) + expectedMarker(o));
+        // The values as written and nothing else.
+        EXPECT_EQ(line, calibration::formatLine(entry));
         EXPECT_LT(line.size(), 500) << "the single-entry rewrite reads at most 499 characters";
     }
 
@@ -165,54 +156,41 @@ TEST(InstalledCalibration, EveryDocumentsFileListsItsWholeLayout)
         checkCalibration(t.calibrationFile, t.id);
 }
 
-TEST(InstalledCalibration, TheFormattingDialogsOwnFilesFollowTheirPages)
+TEST(InstalledCalibration, TheDialogsGroupsSplitTheTextsByPageAndKind)
 {
+    // On a two-page certificate every text belongs to the group of its page
+    // and kind; on a one-page document all are of page 1.
     const struct
     {
-        const char *file;
         DocId id;
-    } cases[] = {
-        {"kalibracja\\kalibracja_kordaliva_arkusz_str2b.set", DocId::ArkuszStr2b},
-        {"kalibracja\\kalibracja_kordaliva_arkusz_str3b.set", DocId::ArkuszStr3b},
-        // The shared file of the drawing serves page 3 as well as page 2.
-        {"kalibracja\\kalibracja_kordaliva_arkusz_str2b-3b.set", DocId::ArkuszStr3b},
-    };
-    for (const auto &c : cases)
-        checkCalibration(QLatin1String(c.file), c.id);
-}
-
-TEST(InstalledCalibration, GroupMarkersSelectTheDialogsGroups)
-{
-    // Each group change rewrites the lines carrying its marker: on a two-page
-    // certificate they split the texts by page and by kind.
-    const QStringList lines = linesOf(catalogue::type(DocId::Klasa1).calibrationFile);
-    const struct
-    {
-        const char *marker;
-        const char *mustContain;
-        const char *mustNotContain;
-    } groups[] = {
-        {"STR1 ZMIENNA:", "<ZMIENNA_", "_STR2_"},
-        {"STRONA2 ZMIENNA:", "<ZMIENNA_", "_STR1_"},
-        {"STRONA1 STALY:", "<STALY_", "_STR2_"},
-        {"STRONA2 STALY:", "<STALY_", "_STR1_"},
-    };
-    for (const auto &g : groups) {
-        SCOPED_TRACE(g.marker);
-        int count = 0;
-        for (const QString &line : lines) {
-            if (!line.contains(QLatin1String(g.marker)))
+        bool onePage;
+    } documents[] = {{DocId::Klasa1, false}, {DocId::ArkuszStr2, true}};
+    for (const auto &d : documents) {
+        SCOPED_TRACE(catalogue::index(d.id));
+        const QStringList lines = linesOf(catalogue::type(d.id).calibrationFile);
+        const std::vector<Expected> expected = expectedEntries(d.id);
+        int counts[calibration::kGroupCount] = {};
+        for (const Expected &e : expected) {
+            const int group = calibration::groupOf(e.name, d.onePage);
+            if (!isText(e.object->kind())) {
+                EXPECT_EQ(group, -1) << s(e.name);
                 continue;
-            ++count;
-            EXPECT_TRUE(line.startsWith(QLatin1String(g.mustContain))) << s(line);
-            EXPECT_FALSE(line.contains(QLatin1String(g.mustNotContain))) << s(line);
+            }
+            const bool page2 = e.object->page() == 2;
+            const int wanted = (fieldname::isVariable(e.object->name) ? 0 : 2) + (page2 ? 1 : 0);
+            EXPECT_EQ(group, wanted) << s(e.name);
+            if (group >= 0)
+                ++counts[group];
         }
-        EXPECT_GT(count, 0);
-    }
-    // Basic mode lists the lines containing "ZMIENNA": no constant may carry it.
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1String("<STALY_"))) {
-            EXPECT_FALSE(line.contains(QLatin1String("ZMIENNA"))) << s(line);
+        EXPECT_GT(counts[0], 0);
+        EXPECT_GT(counts[2], 0);
+        EXPECT_EQ(counts[1] > 0, !d.onePage);
+        EXPECT_EQ(counts[3] > 0, !d.onePage);
+        // Basic mode lists the lines containing "ZMIENNA": no constant may carry it.
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("<STALY_"))) {
+                EXPECT_FALSE(line.contains(QLatin1String("ZMIENNA"))) << s(line);
+            }
         }
     }
 }
@@ -244,9 +222,7 @@ TEST(InstallationList, NamesEveryInstalledFileAfterItsFolder)
 
     QStringList required{QStringLiteral("ustawienia.set"), QStringLiteral("marginesy.set"),
                          QStringLiteral("lista_miast.txt"), QStringLiteral("lista_woj.txt"),
-                         QStringLiteral("grafika\\m_p.bmp"), QStringLiteral("grafika\\orzel.svg"),
-                         QStringLiteral("kalibracja\\kalibracja_kordaliva_arkusz_str2b.set"),
-                         QStringLiteral("kalibracja\\kalibracja_kordaliva_arkusz_str3b.set")};
+                         QStringLiteral("grafika\\m_p.bmp"), QStringLiteral("grafika\\orzel.svg")};
     for (const DocumentType &t : catalogue::all())
         required << t.calibrationFile << t.backgrounds;
     for (const QString &file : required)

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <set>
 #include <string>
 
 using calibration::formatLine;
@@ -154,6 +155,45 @@ TEST_F(CalibrationFileTest, AnObjectMissingFromTheFileOnlyDropsBlankLines)
     EXPECT_TRUE(t.dialogs.shown.empty());
 }
 
+// Many names of the installed files are part of others; a line is the
+// object's own only by its whole name, whatever its first character.
+TEST_F(CalibrationFileTest, OnlyTheLineOfTheWholeNameIsReplaced)
+{
+    const QStringList lines = {
+        QStringLiteral("<GRAFIKA: RAMKA>30,30,855,1284,Arial,11,0,0,0,0,0"),
+        QStringLiteral("<GRAFIKA: RAMKA NrPesel1>154,517,180,547,Arial,11,0,0,0,0,0"),
+        QStringLiteral("<GRAFIKA: RAMKA NrPesel10>388,517,414,547,Arial,11,0,0,0,0,0"),
+        QStringLiteral("<GRAFIKA: RAMKA NrPesel11>414,517,440,547,Arial,11,0,0,0,0,0"),
+        QStringLiteral("<PromocjaKlasa_STR1_LINIA_Z_KROPEK>375,804,665,812,Arial,11,0,0,0,0,0"),
+        QStringLiteral("<Klasa_STR1_LINIA_Z_KROPEK>511,509,631,517,Arial,11,0,0,0,0,0"),
+        // Another object's line that holds the bracketed name among its values.
+        QStringLiteral("<Inny>1,2,3,4,<Klasa_STR1_LINIA_Z_KROPEK>,8,0,0,0,0,0"),
+        // Read as "ZMIENNA_X" by drawing and by the dialog's list.
+        QStringLiteral("[ZMIENNA_X>5,6,7,8,Arial,10,0,0,0,0,0"),
+    };
+    const struct
+    {
+        QString name;
+        int line;
+    } cases[] = {
+        {QStringLiteral("GRAFIKA: RAMKA"), 0},
+        {QStringLiteral("GRAFIKA: RAMKA NrPesel1"), 1},
+        {QStringLiteral("GRAFIKA: RAMKA NrPesel10"), 2},
+        {QStringLiteral("Klasa_STR1_LINIA_Z_KROPEK"), 5},
+        {QStringLiteral("ZMIENNA_X"), 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        writeLines(path, lines);
+        const CalibrationEntry e = entry(c.name, 1, 1, 9, 9, "Arial", 9, 0, 0, 0, 0, 0);
+        ASSERT_TRUE(calibration::bFunZapiszWpisKalibracji(t.env, e, path));
+        QStringList expected = lines;
+        expected[c.line] = formatLine(e);
+        EXPECT_EQ(readLines(path), expected);
+    }
+    EXPECT_TRUE(t.dialogs.shown.empty());
+}
+
 namespace {
 
 using Operation = std::function<bool(TestEnv &, const QString &path)>;
@@ -165,7 +205,7 @@ bool replaceClassEntry(TestEnv &t, const QString &path)
 
 bool groupChange(TestEnv &t, const QString &path)
 {
-    return calibration::bFunZastosujGrupowo(t.env, path, 0, entry("", 0, 0, 0, 0, "Arial", 9, 0, 0, 0, 0, 0));
+    return calibration::bFunZastosujGrupowo(t.env, path, 0, entry("", 0, 0, 0, 0, "Arial", 9, 0, 0, 0, 0, 0), false);
 }
 
 }  // namespace
@@ -225,7 +265,7 @@ TEST(CalibrationFileFailures, AreReportedAndLeaveTheFileAsItWas)
         {"group, font outside the code page",
          [](TestEnv &t, const QString &path) {
              return calibration::bFunZastosujGrupowo(
-                 t.env, path, 0, entry("", 0, 0, 0, 0, QStringLiteral("Шрифт"), 9, 0, 0, 0, 0, 0));
+                 t.env, path, 0, entry("", 0, 0, 0, 0, QStringLiteral("Шрифт"), 9, 0, 0, 0, 0, 0), false);
          },
          true, [](TestEnv &, const QString &) {},
          [](TestEnv &, const QString &) {
@@ -275,77 +315,89 @@ const CalibrationEntry kStyleA = entry("", 0, 0, 0, 0, kTimes, 14, 3, 1, 0, 1, 1
 const CalibrationEntry kStyleB = entry("", 0, 0, 0, 0, QStringLiteral("Arial"), 8, 0, 0, 1, 0, 0);
 }  // namespace
 
-TEST_F(CalibrationFileTest, AGroupChangeRestylesMarkedLinesAndKeepsTheirMarker)
+TEST_F(CalibrationFileTest, AGroupChangeRestylesItsLinesKeepingNameAndRectangle)
 {
-    writeBytes(path, "<ZMIENNA_Klasa_STR1_DATA_EDIT>10,20,30,40,Arial,10,0,0,0,0,0 STR1 ZMIENNA:\r\n"
-                     "<ZMIENNA_Rok_STR2_DATA_EDIT>1,2,3,4,Arial,10,0,0,0,0,0 STRONA2 ZMIENNA:\r\n"
+    writeBytes(path, "<ZMIENNA_Klasa_STR1_DATA_EDIT>10,20,30,40,Arial,10,0,0,0,0,0\r\n"
+                     "<ZMIENNA_Rok_STR2_DATA_EDIT>1,2,3,4,Arial,10,0,0,0,0,0\r\n"
                      "\r\n"
                      "<STALY_Napis_STR1_DATA_LABEL>5,6,7,8,Arial,9,1,0,0,0,0\r\n"
-                     "<ZMIENNA_Krotki>1,2,3 STR1 ZMIENNA:\r\n"
-                     "<ZMIENNA_Oba>1,2,3,4,Arial,10,0,0,0,0,0 STR1 ZMIENNA: STRONA1 STALY:\r\n"
-                     "<ZMIENNA_Obcy>-1,+2,3,4,Courier New,7,2 STR1 ZMIENNA:\r\n");
+                     "<Klasa_STR1_LINIA_Z_KROPEK>5,6,7,8,Arial,9,1,0,0,0,0\r\n"
+                     "<ZMIENNA_Krotki_STR1_DATA_EDIT>1,2,3\r\n"
+                     "<ZMIENNA_Obcy_STR1_DATA_EDIT>-1,+2,3,4,Courier New,7,2\r\n"
+                     // A line of an older file, with a group word after its values.
+                     "<ZMIENNA_Stary_STR1_DATA_EDIT>1,2,3,4,Arial,10,0,0,0,0,0 STR1 ZMIENNA:\r\n");
 
-    ASSERT_TRUE(calibration::bFunZastosujGrupowo(t.env, path, 0, kStyleA));
-    const QByteArray page2Line = "<ZMIENNA_Rok_STR2_DATA_EDIT>1,2,3,4,Arial,10,0,0,0,0,0 STRONA2 ZMIENNA:\r\n";
-    const QByteArray unmarked = "\r\n<STALY_Napis_STR1_DATA_LABEL>5,6,7,8,Arial,9,1,0,0,0,0\r\n";
-    EXPECT_EQ(readBytes(path), QByteArray("<ZMIENNA_Klasa_STR1_DATA_EDIT>10,20,30,40,Times New Roman,14,3,1,0,1,1 "
-                                          "STR1 ZMIENNA:\r\n") +
-                                   page2Line + unmarked +
-                                   "<ZMIENNA_Oba>1,2,3,4,Times New Roman,14,3,1,0,1,1 STR1 ZMIENNA: STRONA1 STALY:\r\n"
-                                   "<ZMIENNA_Obcy>-1,+2,3,4,Times New Roman,14,3,1,0,1,1 STR1 ZMIENNA:\r\n");
+    ASSERT_TRUE(calibration::bFunZastosujGrupowo(t.env, path, 0, kStyleA, false));
+    const QByteArray others = "<ZMIENNA_Rok_STR2_DATA_EDIT>1,2,3,4,Arial,10,0,0,0,0,0\r\n"
+                              "\r\n"
+                              "<STALY_Napis_STR1_DATA_LABEL>5,6,7,8,Arial,9,1,0,0,0,0\r\n"
+                              "<Klasa_STR1_LINIA_Z_KROPEK>5,6,7,8,Arial,9,1,0,0,0,0\r\n";
+    EXPECT_EQ(readBytes(path), "<ZMIENNA_Klasa_STR1_DATA_EDIT>10,20,30,40,Times New Roman,14,3,1,0,1,1\r\n" + others +
+                                   "<ZMIENNA_Obcy_STR1_DATA_EDIT>-1,+2,3,4,Times New Roman,14,3,1,0,1,1\r\n"
+                                   "<ZMIENNA_Stary_STR1_DATA_EDIT>1,2,3,4,Times New Roman,14,3,1,0,1,1\r\n");
 
-    // The rewritten line still reads as the values written.
+    // The rewritten line reads as the values written.
     CalibrationEntry read;
     ASSERT_TRUE(vFunWczytajWpisKalibracji(readLines(path).at(0), read));
     EXPECT_EQ(describe(read), describe(entry(kClassName, 10, 20, 30, 40, kTimes, 14, 3, 1, 0, 1, 1)));
 
     // A second change finds the same lines again.
-    ASSERT_TRUE(calibration::bFunZastosujGrupowo(t.env, path, 0, kStyleB));
-    EXPECT_EQ(readBytes(path), QByteArray("<ZMIENNA_Klasa_STR1_DATA_EDIT>10,20,30,40,Arial,8,0,0,1,0,0 "
-                                          "STR1 ZMIENNA:\r\n") +
-                                   page2Line + unmarked +
-                                   "<ZMIENNA_Oba>1,2,3,4,Arial,8,0,0,1,0,0 STR1 ZMIENNA: STRONA1 STALY:\r\n"
-                                   "<ZMIENNA_Obcy>-1,+2,3,4,Arial,8,0,0,1,0,0 STR1 ZMIENNA:\r\n");
-
-    // The line of two groups is still found by its other group.
-    ASSERT_TRUE(calibration::bFunZastosujGrupowo(t.env, path, 2, kStyleA));
-    EXPECT_TRUE(readBytes(path).contains(
-        "<ZMIENNA_Oba>1,2,3,4,Times New Roman,14,3,1,0,1,1 STR1 ZMIENNA: STRONA1 STALY:\r\n"));
+    ASSERT_TRUE(calibration::bFunZastosujGrupowo(t.env, path, 0, kStyleB, false));
+    EXPECT_EQ(readBytes(path), "<ZMIENNA_Klasa_STR1_DATA_EDIT>10,20,30,40,Arial,8,0,0,1,0,0\r\n" + others +
+                                   "<ZMIENNA_Obcy_STR1_DATA_EDIT>-1,+2,3,4,Arial,8,0,0,1,0,0\r\n"
+                                   "<ZMIENNA_Stary_STR1_DATA_EDIT>1,2,3,4,Arial,8,0,0,1,0,0\r\n");
     EXPECT_TRUE(t.dialogs.shown.empty());
     EXPECT_FALSE(QFile::exists(t.dataFile(QStringLiteral("pos.tmp"))));
 }
 
-TEST_F(CalibrationFileTest, EachGroupChangesOnlyTheLinesOfItsOwnMarker)
+// Which lines each group changes: by the object's name and the document's
+// pages, never by what the line's values hold.
+TEST_F(CalibrationFileTest, EachGroupChangesExactlyTheLinesOfItsGroup)
 {
     const QStringList lines = {
-        QStringLiteral("<P1Z>1,1,1,1,Arial,10,0,0,0,0,0 STR1 ZMIENNA:"),
-        QStringLiteral("<P2Z>2,2,2,2,Arial,10,0,0,0,0,0 STRONA2 ZMIENNA:"),
-        QStringLiteral("<P1S>3,3,3,3,Arial,10,0,0,0,0,0 STRONA1 STALY:"),
-        QStringLiteral("<P2S>4,4,4,4,Arial,10,0,0,0,0,0 STRONA2 STALY:"),
-        // Near misses of the markers belong to no group.
-        QStringLiteral("<ZMIENNA_Klasa_STR1_DATA_EDIT>5,5,5,5,Arial,10,0,0,0,0,0 STR1 ZMIENNA"),
-        QStringLiteral("<X>6,6,6,6,Arial,10,0,0,0,0,0 STRONA1 STALY"),
+        QStringLiteral("<ZMIENNA_A_STR1_DATA_EDIT>0,0,0,0,Arial,10,0,0,0,0,0"),      // 0
+        QStringLiteral("<ZMIENNA_B_STR2_DATA_COMBOBOX>1,1,1,1,Arial,10,0,0,0,0,0"),  // 1
+        QStringLiteral("<STALY_C_STR1_DATA_LABEL>2,2,2,2,Arial,10,0,0,0,0,0"),       // 2
+        QStringLiteral("<STALY_D_STR2_DATA_LABEL>3,3,3,3,Arial,10,0,0,0,0,0"),       // 3
+        QStringLiteral("<ZMIENNA_E_DATA_EDIT>4,4,4,4,Arial,10,0,0,0,0,0"),           // 4: no page
+        QStringLiteral("<STALY_F_DATA_LABEL>5,5,5,5,Arial,10,0,0,0,0,0"),            // 5: no page
+        QStringLiteral("<ZMIENNA_Uwagi_DATA_MEMO1>6,6,6,6,Arial,10,0,0,0,0,0"),      // 6: memo line, no page
+        QStringLiteral("<A_STR1_LINIA_Z_KROPEK>7,7,7,7,Arial,10,0,0,0,0,0"),         // never
+        QStringLiteral("<GRAFIKA: RAMKA>8,8,8,8,ZMIENNA_STR1,10,0,0,0,0,0 STALY_STR2"), // never
+        QStringLiteral("ZMIENNA_G_STR1_DATA_EDIT 9,9,9,9,Arial,10,0,0,0,0,0"),       // never: no name
     };
-    for (int group = 0; group < calibration::kGroupCount; ++group) {
-        SCOPED_TRACE(group);
+    const struct
+    {
+        bool onePage;
+        int group;
+        std::vector<int> changed;
+    } cases[] = {
+        {false, 0, {0}}, {false, 1, {1}}, {false, 2, {2}}, {false, 3, {3}},
+        // On a one-page document every variable and every constant is of page 1.
+        {true, 0, {0, 1, 4, 6}}, {true, 1, {}}, {true, 2, {2, 3, 5}}, {true, 3, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "one page " << c.onePage << ", group " << c.group);
         writeLines(path, lines);
-        ASSERT_TRUE(calibration::bFunZastosujGrupowo(t.env, path, group, kStyleB));
+        ASSERT_TRUE(calibration::bFunZastosujGrupowo(t.env, path, c.group, kStyleB, c.onePage));
         QStringList expected = lines;
-        const QString n = QString::number(group + 1);
-        expected[group] = u'<' + lines[group].mid(1, 3) + u'>' + n + u',' + n + u',' + n + u',' + n +
-                          QStringLiteral(",Arial,8,0,0,1,0,0") + lines[group].mid(lines[group].indexOf(u' '));
+        for (int i : c.changed)
+            expected[i] = lines[i].left(lines[i].indexOf(u'>') + 9) + QStringLiteral("Arial,8,0,0,1,0,0");
         EXPECT_EQ(readLines(path), expected);
     }
     EXPECT_TRUE(t.dialogs.shown.empty());
 }
 
-TEST_F(CalibrationFileTest, AFileWithoutMarkedLinesIsRewrittenUnchanged)
+TEST_F(CalibrationFileTest, AFileWithoutLinesOfTheGroupIsRewrittenUnchanged)
 {
-    const QByteArray content = cp(QStringLiteral("<STALY_Żółw_STR1_DATA_LABEL>1,2,3,4,Arial,10,0,0,0,0,0\r\n\r\n  \r\n")) +
+    const QByteArray content = cp(QStringLiteral("<Żółw_STR1_LINIA_Z_KROPEK>1,2,3,4,Arial,10,0,0,0,0,0\r\n\r\n  \r\n")) +
                                cp(kLongLine) + "\r\n";
     writeBytes(path, content);
-    for (int group = 0; group < calibration::kGroupCount; ++group)
-        ASSERT_TRUE(calibration::bFunZastosujGrupowo(t.env, path, group, kStyleA));
+    for (int group = 0; group < calibration::kGroupCount; ++group) {
+        if (group == 2)
+            continue;  // the long line is a constant of page 1
+        ASSERT_TRUE(calibration::bFunZastosujGrupowo(t.env, path, group, kStyleA, false));
+    }
     EXPECT_EQ(readBytes(path), content);
 }
 
@@ -354,11 +406,10 @@ TEST_F(CalibrationFileTest, ASingleEntryChangeKeepsTheLineInItsGroup)
     writeBytes(path, "<ZMIENNA_Klasa_STR1_DATA_EDIT>1,2,3,4,Arial,10,0,0,0,0,0 STR1 ZMIENNA:\r\n");
     ASSERT_TRUE(calibration::bFunZapiszWpisKalibracji(t.env, entry(kClassName, 5, 6, 7, 8, "Arial", 12, 1, 0, 0, 0, 0),
                                                       path));
-    EXPECT_EQ(readBytes(path), QByteArray("<ZMIENNA_Klasa_STR1_DATA_EDIT>5,6,7,8,Arial,12,1,0,0,0,0 STR1 ZMIENNA:\r\n"));
+    EXPECT_EQ(readBytes(path), QByteArray("<ZMIENNA_Klasa_STR1_DATA_EDIT>5,6,7,8,Arial,12,1,0,0,0,0\r\n"));
 
-    ASSERT_TRUE(calibration::bFunZastosujGrupowo(t.env, path, 0, kStyleA));
-    EXPECT_EQ(readBytes(path),
-              QByteArray("<ZMIENNA_Klasa_STR1_DATA_EDIT>5,6,7,8,Times New Roman,14,3,1,0,1,1 STR1 ZMIENNA:\r\n"));
+    ASSERT_TRUE(calibration::bFunZastosujGrupowo(t.env, path, 0, kStyleA, false));
+    EXPECT_EQ(readBytes(path), QByteArray("<ZMIENNA_Klasa_STR1_DATA_EDIT>5,6,7,8,Times New Roman,14,3,1,0,1,1\r\n"));
 }
 
 // Restore from the master copy
@@ -368,8 +419,8 @@ namespace {
 struct RestoreTest : ::testing::Test
 {
     TestEnv t;
-    // Index 16: page 2 of form MEN-I/45b/2, which has its own file here.
-    const QString relative = QStringLiteral("kalibracja/kalibracja_kordaliva_arkusz_str2b.set");
+    // Index 16: page 2 of form MEN-I/45b/2, whose file page 3 shares.
+    const QString relative = QStringLiteral("kalibracja/kalibracja_kordaliva_arkusz_str2b-3b.set");
     QString working;
     QString master;
     void SetUp() override
@@ -437,6 +488,7 @@ TEST(RestoreQuestion, NamesTheDocumentOfTheTypeIndex)
         {11, QStringLiteral("Kordaliva koniec z wyróżnieniem MEN-I/18a-w/2")},
         {12, QStringLiteral("Wywiadówka")},
         {22, QStringLiteral("Arkusz ocen str 6 MEN-I/45b/2")},
+        {23, QStringLiteral("Arkusz ocen str 4 MEN-I/45b/2")},
     };
     for (const auto &c : cases) {
         TestEnv t;
@@ -450,18 +502,34 @@ TEST(RestoreQuestion, NamesTheDocumentOfTheTypeIndex)
     }
 }
 
-TEST(FormattingTypes, UseTheDrawingsFilesExceptForPagesTwoAndThreeOfTheShortSheet)
+// Every drawn document can be formatted, on the very file its drawing reads.
+TEST(FormattingTypes, ReachEveryDocumentOnTheFileItsDrawingReads)
 {
     const auto &types = calibration::formattingTypes();
+    std::set<DocId> documents;
     for (int i = 0; i < calibration::kFormattingTypeCount; ++i) {
         const auto &type = types[size_t(i)];
-        EXPECT_NE(type.document, DocId::ArkuszStr4b) << i;
-        if (type.document == DocId::ArkuszStr2b || type.document == DocId::ArkuszStr3b)
-            continue;
+        EXPECT_TRUE(documents.insert(type.document).second) << i;
         EXPECT_EQ(type.file, catalogue::type(type.document).calibrationFile) << i;
     }
-    EXPECT_EQ(types[16].document, DocId::ArkuszStr2b);
-    EXPECT_EQ(types[16].file, QStringLiteral("kalibracja\\kalibracja_kordaliva_arkusz_str2b.set"));
-    EXPECT_EQ(types[18].document, DocId::ArkuszStr3b);
-    EXPECT_EQ(types[18].file, QStringLiteral("kalibracja\\kalibracja_kordaliva_arkusz_str3b.set"));
+    EXPECT_EQ(documents.size(), size_t(kDocumentCount));
+    const struct
+    {
+        int index;
+        QString item;
+        DocId document;
+    } cases[] = {
+        {0, QStringLiteral("Świadectwo dla klasy I"), DocId::Klasa1},
+        {11, QStringLiteral("Świadectwo ukończenia z wyr. MEN-I/18a-w/2"), DocId::Koniecawyr},
+        {12, QStringLiteral("Wywiadówka"), DocId::Wywiadowka},
+        {21, QStringLiteral("Arkusz ocen str 6"), DocId::ArkuszStr6},
+        {22, QStringLiteral("Arkusz ocen str 6 MEN-I/45b/2"), DocId::ArkuszStr6b},
+        {23, QStringLiteral("Arkusz ocen str 4 MEN-I/45b/2"), DocId::ArkuszStr4b},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(types[size_t(c.index)].item, c.item) << c.index;
+        EXPECT_EQ(types[size_t(c.index)].document, c.document) << c.index;
+    }
+    EXPECT_EQ(types[16].file, QStringLiteral("kalibracja\\kalibracja_kordaliva_arkusz_str2b-3b.set"));
+    EXPECT_EQ(types[18].file, types[16].file);
 }

@@ -34,14 +34,21 @@ int toNumber(const QString &text)
     return int(value);
 }
 
-bool vFunWczytajWpisKalibracji(const QString &line, CalibrationEntry &e)
+bool lineName(const QString &line, QString *name)
 {
     const qsizetype close = line.indexOf(u'>');
     if (close < 0)
         return false;
     // The first character is dropped whatever it is (normally "<").
-    e.name = close >= 1 ? line.mid(1, close - 1) : QString();
-    QString rest = line.mid(close + 1);
+    *name = close >= 1 ? line.mid(1, close - 1) : QString();
+    return true;
+}
+
+bool vFunWczytajWpisKalibracji(const QString &line, CalibrationEntry &e)
+{
+    if (!lineName(line, &e.name))
+        return false;
+    QString rest = line.mid(line.indexOf(u'>') + 1);
 
     auto field = [&rest](QString *text) {
         const qsizetype comma = rest.indexOf(u',');

@@ -31,6 +31,10 @@ namespace calibration {
 // the entry untouched) for a line without ">".
 bool vFunWczytajWpisKalibracji(const QString &line, CalibrationEntry &current);
 
+// The object a line is the entry of: the text between its first character and
+// its first ">", as the line is read. False for a line without ">".
+bool lineName(const QString &line, QString *name);
+
 // The line of an entry; the name is written as it stands between "<" and ">".
 QString formatLine(const CalibrationEntry &entry);
 

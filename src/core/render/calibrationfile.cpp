@@ -12,30 +12,15 @@ namespace {
 
 const QString kGroupFunction = QStringLiteral("Funkcja: vFunZastosujGrupowo()\n\n");
 
-FormattingType type(const char *nameLine, const char *part, DocId document)
+FormattingType type(const char *item, const char *nameLine, DocId document)
 {
-    return {QString::fromUtf8(nameLine),
-            QStringLiteral("kalibracja\\kalibracja_kordaliva_") + QLatin1String(part) + QStringLiteral(".set"),
-            document};
+    return {QString::fromUtf8(item), QString::fromUtf8(nameLine), catalogue::type(document).calibrationFile, document};
 }
 
 // The single-entry reports write the code after " :" rather than ": ".
 QString spacedErrorCode()
 {
     return QStringLiteral("\nKod błędu :") + QString::number(platform::lastErrorCode());
-}
-
-// A rewritten line keeps every group it belonged to: markers that only the
-// old line carries are appended after the strike-out value, where reading the
-// number stops at the blank.
-QString withMarkersOf(const QString &oldLine, QString newLine)
-{
-    for (int g = 0; g < kGroupCount; ++g) {
-        const QString marker = groupMarker(g);
-        if (oldLine.contains(marker) && !newLine.contains(marker))
-            newLine += u' ' + marker;
-    }
-    return newLine;
 }
 
 QString styleFields(const CalibrationEntry &s)
@@ -64,29 +49,30 @@ const std::array<FormattingType, kFormattingTypeCount> &formattingTypes()
 {
     using enum DocId;
     static const std::array<FormattingType, kFormattingTypeCount> types{{
-        type("Kordaliva klasa I", "klasaI", Klasa1),
-        type("Kordaliva klasa I MEN-I/17a/2", "klasaIa", Klasa1a),
-        type("Kordaliva klasa I z wyr.", "klasaI_wyr", Klasa1wyr),
-        type("Kordaliva klasa I z wyr. MEN-I/17a-w/2", "klasaIa_wyr", Klasa1awyr),
-        type("Kordaliva klasa II", "klasaII", Klasa2),
-        type("Kordaliva klasa II MEN-I/17a/2", "klasaIIa", Klasa2a),
-        type("Kordaliva klasa II z wyr.", "klasaII_wyr", Klasa2wyr),
-        type("Kordaliva klasa II z wyr. MEN-I/17a-w/2", "klasaIIa_wyr", Klasa2awyr),
-        type("Kordaliva koniec", "koniec", Koniec),
-        type("Kordaliva koniec MEN-I/18a/2", "konieca", Konieca),
-        type("Kordaliva koniec z wyróżnieniem", "koniec_wyr", Koniecwyr),
-        type("Kordaliva koniec z wyróżnieniem MEN-I/18a-w/2", "konieca_wyr", Koniecawyr),
-        type("Wywiadówka", "wywiadowka", Wywiadowka),
-        type("Arkusz ocen str 1", "arkusz_str1", ArkuszStr1),
-        type("Arkusz ocen str 1 MEN-I/45b/2", "arkusz_str1b", ArkuszStr1b),
-        type("Arkusz ocen str 2", "arkusz_str2", ArkuszStr2),
-        type("Arkusz ocen str 2 MEN-I/45b/2", "arkusz_str2b", ArkuszStr2b),
-        type("Arkusz ocen str 3", "arkusz_str3", ArkuszStr3),
-        type("Arkusz ocen str 3 MEN-I/45b/2", "arkusz_str3b", ArkuszStr3b),
-        type("Arkusz ocen str 4", "arkusz_str4", ArkuszStr4),
-        type("Arkusz ocen str 5", "arkusz_str5", ArkuszStr5),
-        type("Arkusz ocen str 6", "arkusz_str6", ArkuszStr6),
-        type("Arkusz ocen str 6 MEN-I/45b/2", "arkusz_str6b", ArkuszStr6b),
+        type("Świadectwo dla klasy I", "Kordaliva klasa I", Klasa1),
+        type("Świadectwo dla klasy I MEN-I/17a/2", "Kordaliva klasa I MEN-I/17a/2", Klasa1a),
+        type("Świadectwo dla klasy I z wyr.", "Kordaliva klasa I z wyr.", Klasa1wyr),
+        type("Świadectwo dla klasy I z wyr. MEN-I/17a-w/2", "Kordaliva klasa I z wyr. MEN-I/17a-w/2", Klasa1awyr),
+        type("Świadectwo dla klasy II", "Kordaliva klasa II", Klasa2),
+        type("Świadectwo dla klasy II MEN-I/17a/2", "Kordaliva klasa II MEN-I/17a/2", Klasa2a),
+        type("Świadectwo dla klasy II z wyr.", "Kordaliva klasa II z wyr.", Klasa2wyr),
+        type("Świadectwo dla klasy II z wyr. MEN-I/17a-w/2", "Kordaliva klasa II z wyr. MEN-I/17a-w/2", Klasa2awyr),
+        type("Świadectwo ukończenia", "Kordaliva koniec", Koniec),
+        type("Świadectwo ukończenia MEN-I/18a/2", "Kordaliva koniec MEN-I/18a/2", Konieca),
+        type("Świadectwo ukończenia z wyr.", "Kordaliva koniec z wyróżnieniem", Koniecwyr),
+        type("Świadectwo ukończenia z wyr. MEN-I/18a-w/2", "Kordaliva koniec z wyróżnieniem MEN-I/18a-w/2", Koniecawyr),
+        type("Wywiadówka", "Wywiadówka", Wywiadowka),
+        type("Arkusz ocen str 1", "Arkusz ocen str 1", ArkuszStr1),
+        type("Arkusz ocen str 1 MEN-I/45b/2", "Arkusz ocen str 1 MEN-I/45b/2", ArkuszStr1b),
+        type("Arkusz ocen str 2", "Arkusz ocen str 2", ArkuszStr2),
+        type("Arkusz ocen str 2 MEN-I/45b/2", "Arkusz ocen str 2 MEN-I/45b/2", ArkuszStr2b),
+        type("Arkusz ocen str 3", "Arkusz ocen str 3", ArkuszStr3),
+        type("Arkusz ocen str 3 MEN-I/45b/2", "Arkusz ocen str 3 MEN-I/45b/2", ArkuszStr3b),
+        type("Arkusz ocen str 4", "Arkusz ocen str 4", ArkuszStr4),
+        type("Arkusz ocen str 5", "Arkusz ocen str 5", ArkuszStr5),
+        type("Arkusz ocen str 6", "Arkusz ocen str 6", ArkuszStr6),
+        type("Arkusz ocen str 6 MEN-I/45b/2", "Arkusz ocen str 6 MEN-I/45b/2", ArkuszStr6b),
+        type("Arkusz ocen str 4 MEN-I/45b/2", "Arkusz ocen str 4 MEN-I/45b/2", ArkuszStr4b),
     }};
     return types;
 }
@@ -112,14 +98,17 @@ bool bFunZapiszWpisKalibracji(AppEnv &env, const CalibrationEntry &entry, const 
         return false;
     }
 
-    const QString tag = u'<' + entry.name + u'>';
     const QString newLine = formatLine(entry);
     QStringList out;
     out.reserve(lines.size());
+    QString name;
     for (const QString &line : std::as_const(lines)) {
         if (line.isEmpty())
             continue;
-        out.append(line.contains(tag) ? withMarkersOf(line, newLine) : line);
+        // The object's own line by its whole name, as drawing reads it: many
+        // names are part of others ("GRAFIKA: RAMKA" of every grid cell).
+        const bool own = lineName(line, &name) && name == entry.name;
+        out.append(own ? newLine : line);
     }
 
     bool encodable = true;
@@ -143,21 +132,24 @@ bool bFunZapiszWpisKalibracji(AppEnv &env, const CalibrationEntry &entry, const 
     return true;
 }
 
-QString groupMarker(int group)
+int groupOf(const QString &name, bool onePage)
 {
-    switch (group) {
-    case 0: return QStringLiteral("STR1 ZMIENNA:");
-    case 1: return QStringLiteral("STRONA2 ZMIENNA:");
-    case 2: return QStringLiteral("STRONA1 STALY:");
-    case 3: return QStringLiteral("STRONA2 STALY:");
-    default: return {};
-    }
+    const bool variable = name.contains(QLatin1String("ZMIENNA"));
+    if (!variable && !name.contains(QLatin1String("STALY")))
+        return -1;
+    int page = 0;
+    if (onePage || name.contains(QLatin1String("_STR1")))
+        page = 1;
+    else if (name.contains(QLatin1String("_STR2")))
+        page = 2;
+    if (page == 0)
+        return -1;
+    return (variable ? 0 : 2) + (page == 2 ? 1 : 0);
 }
 
-bool bFunZastosujGrupowo(AppEnv &env, const QString &path, int group, const CalibrationEntry &style)
+bool bFunZastosujGrupowo(AppEnv &env, const QString &path, int group, const CalibrationEntry &style, bool onePage)
 {
-    const QString marker = groupMarker(group);
-    if (marker.isEmpty())
+    if (group < 0 || group >= kGroupCount)
         return false;
 
     QStringList lines;
@@ -179,14 +171,16 @@ bool bFunZastosujGrupowo(AppEnv &env, const QString &path, int group, const Cali
     const QString fields = styleFields(style);
     QStringList out;
     out.reserve(lines.size());
+    QString name;
     for (const QString &line : std::as_const(lines)) {
-        if (!line.contains(marker)) {
+        if (!lineName(line, &name) || groupOf(name, onePage) != group) {
             out.append(line);
             continue;
         }
+        // Name and rectangle stay, the style is the group's.
         const qsizetype cut = afterFourthComma(line);
         if (cut >= 0)
-            out.append(withMarkersOf(line, line.left(cut) + fields));
+            out.append(line.left(cut) + fields);
     }
 
     bool encodable = true;

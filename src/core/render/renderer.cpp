@@ -190,6 +190,20 @@ void PageRenderer::vFunPokazStrony()
         m_view->showPages(m_previews[0], m_previews[1]);
 }
 
+void PageRenderer::blankPreviews()
+{
+    for (QImage &image : m_previews) {
+        if (image.isNull())
+            continue;
+        QPainter p(&image);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRect(0, 0, image.width() - 1, image.height() - 1));
+    }
+    if (m_view)
+        m_view->showPages(m_previews[0], m_previews[1]);
+}
+
 bool PageRenderer::highlighted(const CalibrationEntry &e) const
 {
     return state.formattingMode && e.name == state.selectedName;

@@ -52,6 +52,7 @@ public:
     ~PageRenderer();
 
     void setView(PreviewView *view) { m_view = view; }
+    PreviewView *view() const { return m_view; }
     DrawState state;
 
     // Draws the document for the preview (forPrinter false) or for paper.
@@ -59,6 +60,9 @@ public:
     bool vFunRysujSwiadectwo(const Document &document, bool forPrinter);
     void vFunPrzygotujStrony();
     void vFunPokazStrony();
+    // Paints each preview image over, as the image's own pen and brush do
+    // (a black outline round white), and shows them: blank until the next drawing.
+    void blankPreviews();
 
     const QPicture &page(int index) const { return m_pictures[size_t(index)]; }
     const QImage &previewImage(int index) const { return m_previews[size_t(index)]; }

@@ -24,6 +24,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_studentDialog(m_env, m_classFile, m_student, &m_mainWindow),
       m_schoolTemplate(m_env),
       m_schoolDialog(m_env, m_settings, m_schoolTemplate, &m_mainWindow),
+      m_formattingDialog(m_env, m_renderer, m_documents, &m_mainWindow),
       m_classCheck(m_env, &m_mainWindow),
       m_printing(m_env, m_settings, m_classFile, m_documents, m_renderer, m_mainWindow)
 {
@@ -44,6 +45,11 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_classCheck.onRecheck = [this] { checkClass(); };
     m_classCheck.onSelect = [this](const QString &student, const QString &label) {
         m_mainWindow.selectDocument(student, label);
+    };
+    m_mainWindow.showFormattingDialog = [this](bool advanced) {
+        m_formattingDialog.setAdvanced(advanced);
+        m_formattingDialog.placeAtLeftEdge();
+        m_formattingDialog.exec();
     };
     m_studentDialog.onListReloadFailed = [this] { m_mainWindow.setCurrentFile(QString()); };
     m_mainWindow.attach({&m_settings, &m_classFile, &m_student, &m_documents, &m_renderer});

@@ -17,6 +17,7 @@
 #include "ui/documents/documenteditor.h"
 #include "ui/people/schooldialog.h"
 #include "ui/people/studentdialog.h"
+#include "ui/render/formattingdialog.h"
 
 #include <array>
 #include <memory>
@@ -47,6 +48,7 @@ public:
     TFDaneSzkoly &schoolDialog() { return m_schoolDialog; }
     TFSprawdzenie &classCheck() { return m_classCheck; }
     PrintCommands &printing() { return m_printing; }
+    TFKalibracja &formattingDialog() { return m_formattingDialog; }
     ClassFile &classFile() { return m_classFile; }
     WorkingCopyOwner &workingCopyOwner() { return m_owner; }
     StudentRecord &student() { return m_student; }
@@ -83,6 +85,7 @@ private:
     TFDaneUcznia m_studentDialog;
     SchoolTemplate m_schoolTemplate;
     TFDaneSzkoly m_schoolDialog;
+    TFKalibracja m_formattingDialog;
     std::array<std::unique_ptr<TFDokument>, kDocumentCount> m_editors;
     TFSprawdzenie m_classCheck;
     PrintCommands m_printing;
