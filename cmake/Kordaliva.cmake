@@ -17,6 +17,8 @@ function(kordaliva_test name)
     KORDALIVA_PROGRAM_DIR="${KORDALIVA_PROGRAM_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
+    # One variable only: gtest_discover_tests splits a list into separate
+    # properties. The sanitizers' options travel in tests/support/testmain.cpp.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_MODE PRE_TEST)
 endfunction()

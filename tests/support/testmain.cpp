@@ -3,6 +3,21 @@
 
 #include <gtest/gtest.h>
 
+// The sanitizers' settings, built into every test program so that they hold
+// however it is started (ctest, by hand, under a debugger). Unused without sanitizers.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=1:abort_on_error=1";
+}
+extern "C" const char *__lsan_default_options()
+{
+    return "suppressions=" KORDALIVA_LSAN_SUPPRESSIONS;
+}
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

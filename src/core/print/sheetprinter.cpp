@@ -2,7 +2,6 @@
 
 #include "core/print/pageoutput.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QPainter>
 #include <QPrinter>

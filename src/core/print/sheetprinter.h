@@ -22,10 +22,14 @@ struct StudentPages
 // the sheets of a print queue, or into a PDF file.
 //
 // Jobs: two pages with duplex, one job, each student's page 1 and page 2 on
-// the two sides of a sheet; one page, one job, a sheet per student; two pages
-// without duplex, a job with every page 1, then turnOver(), then a job with
-// every page 2 in the same order. A PDF file holds student after student,
-// page 1 then page 2, whatever the duplex choice.
+// the two sides of a sheet; one page, one job, a sheet per student, printed
+// one-sided even with duplex chosen (two students never share a blank); two
+// pages without duplex, a job with every page 1, then turnOver(), then a job
+// with every page 2 in the same order. A PDF file holds student after student,
+// page 1 then page 2, whatever the duplex choice; a cancelled one is not
+// written (an older file stays). Nothing is sent when the request cannot
+// print right: an unknown printer, duplex on a printer without it, a margin
+// set whose page is empty or turned inside out.
 class SheetPrinter
 {
 public:
