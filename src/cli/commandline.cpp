@@ -2,6 +2,8 @@
 
 #include "core/data/appenv.h"
 #include "core/classfile/classfile.h"
+#include "core/classfile/classreview.h"
+#include "core/data/version.h"
 #include "core/data/installation.h"
 #include "core/data/linefile.h"
 #include "core/documents/document.h"
@@ -34,9 +36,25 @@ private:
     QTextStream &m_err;
 };
 
+// One line a command, for "kordaliva --help".
+QString help()
+{
+    return QStringLiteral("Kordaliva %1: świadectwa i arkusze ocen szkoły zawodowej.\n"
+                          "  kordaliva [KLASA.kdl]        otwiera okno programu, z plikiem klasy\n"
+                          "  kordaliva list KLASA.kdl     wypisuje uczniów klasy\n"
+                          "  kordaliva check KLASA.kdl    sprawdza dane klasy przed drukowaniem\n"
+                          "  kordaliva export-pdf ...     zapisuje dokument uczniów do pliku PDF\n"
+                          "  kordaliva print ...          drukuje dokument uczniów na drukarce\n"
+                          "  kordaliva printers           wypisuje drukarki\n"
+                          "  kordaliva --version          wypisuje wersję programu\n"
+                          "  kordaliva --help             wypisuje ten opis\n")
+        .arg(version::text());
+}
+
 const QString kUsage = QStringLiteral(
     "Użycie:\n"
     "  kordaliva list KLASA.kdl\n"
+    "  kordaliva check KLASA.kdl\n"
     "  kordaliva export-pdf KLASA.kdl --document ID|ETYKIETA [--student KLUCZ]... [--margins NAZWA]\n"
     "            [--strike-empty] [--data-dir KATALOG] -o WYNIK.pdf\n"
     "  kordaliva print KLASA.kdl --document ID|ETYKIETA [--student KLUCZ]... [--printer NAZWA]\n"
@@ -253,6 +271,22 @@ int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStrea
     return 0;
 }
 
+// Exit 0: nothing found, 1: findings, 2: the class cannot be read.
+int check(const Options &o, Platform &platform, QTextStream &out, QTextStream &err)
+{
+    QByteArray bytes;
+    if (!readClass(o.classFile, &bytes, err))
+        return 2;
+    ConsoleDialogs dialogs(err);
+    AppEnv env(platform, dialogs);
+    const std::vector<Finding> findings = checkClass(env, bytes);
+    for (const Finding &f : findings)
+        out << f.line() << '\n';
+    if (findings.empty())
+        out << QStringLiteral("Nie znaleziono żadnych uwag.") << '\n';
+    return findings.empty() ? 0 : 1;
+}
+
 int printers(QTextStream &out)
 {
     const QString defaultName = QPrinterInfo::defaultPrinterName();
@@ -326,13 +360,24 @@ namespace commandline {
 
 bool isCommand(const QStringList &args)
 {
-    static const QStringList commands{QStringLiteral("list"), QStringLiteral("export-pdf"), QStringLiteral("print"),
-                                      QStringLiteral("printers")};
+    static const QStringList commands{QStringLiteral("list"),     QStringLiteral("export-pdf"),
+                                      QStringLiteral("print"),    QStringLiteral("printers"),
+                                      QStringLiteral("check"),    QStringLiteral("--help"),
+                                      QStringLiteral("-h"),       QStringLiteral("--version")};
     return !args.isEmpty() && commands.contains(args[0]);
 }
 
 int run(const QStringList &args, Platform &platform, QTextStream &out, QTextStream &err, QTextStream *in)
 {
+    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        out << help() << '\n' << kUsage;
+        out.flush();
+        return 0;
+    }
+    if (args[0] == QLatin1String("--version")) {
+        out << QStringLiteral("Kordaliva %1").arg(version::text()) << Qt::endl;
+        return 0;
+    }
     Options o;
     QString problem;
     if (!parse(args, &o, &problem)) {
@@ -347,6 +392,8 @@ int run(const QStringList &args, Platform &platform, QTextStream &out, QTextStre
         code = printers(out);
     else if (args[0] == QLatin1String("print"))
         code = print(o, platform, out, err, in);
+    else if (args[0] == QLatin1String("check"))
+        code = check(o, platform, out, err);
     else
         code = exportPdf(o, platform, out, err);
     out.flush();

@@ -12,6 +12,8 @@ class QTextStream;
 //   kordaliva print CLASS.kdl --document ID|LABEL [--student KEY]... [--printer NAME]
 //             [--margins NAME] [--duplex] [--strike-empty] [--yes] [--data-dir DIR]
 //   kordaliva printers
+//   kordaliva check CLASS.kdl
+//   kordaliva --help, kordaliva --version
 namespace commandline {
 
 // Whether the arguments (without the program name) name a command.

@@ -56,6 +56,32 @@ TEST_F(CommandLineTest, ListsTheStudentsInTheOrderOfTheTree)
     EXPECT_TRUE(err.isEmpty());
 }
 
+TEST_F(CommandLineTest, ChecksAClassWithExitCodesForFindingsAndErrors)
+{
+    // The hand-made class has made-up PESEL numbers.
+    EXPECT_EQ(run({QStringLiteral("check"), kClass}), 1);
+    EXPECT_TRUE(out.contains(QStringLiteral("Adamski Adam: dane ucznia: NrPesel: numer PESEL 96030312345 ma błędną cyfrę kontrolną\n"))) << out.toStdString();
+    const QString clean = home.filePath(QStringLiteral("czysta.kdl"));
+    writeLines(clean, {QStringLiteral("<DANE SWIADECTW DLA: Nowak Ewa>"), QStringLiteral("\t<DANE UCZNIA SZKOLY ZAWODOWEJ>"),
+                       QStringLiteral("\t\t<Imie_DATA_EDIT>Ewa"), QStringLiteral("\t\t<Nazwisko_DATA_EDIT>Nowak"),
+                       QStringLiteral("\t\t<NrPesel_DATA_EDIT>99071503480"), QStringLiteral("\t</DANE UCZNIA SZKOLY ZAWODOWEJ>"),
+                       QStringLiteral("</KONIEC DANYCH SWIADECTW>")});
+    EXPECT_EQ(run({QStringLiteral("check"), clean}), 0);
+    EXPECT_EQ(out, QStringLiteral("Nie znaleziono żadnych uwag.\n"));
+    EXPECT_EQ(run({QStringLiteral("check"), home.filePath(QStringLiteral("brak.kdl"))}), 2);
+    EXPECT_FALSE(err.isEmpty());
+}
+
+TEST_F(CommandLineTest, HelpAndVersionOpenNoWindow)
+{
+    EXPECT_TRUE(commandline::isCommand({QStringLiteral("--help")}));
+    EXPECT_EQ(run({QStringLiteral("--help")}), 0);
+    for (const char *command : {"list", "check", "export-pdf", "print", "printers", "--version"})
+        EXPECT_TRUE(out.contains(QStringLiteral("  kordaliva ") + QLatin1String(command))) << command;
+    EXPECT_EQ(run({QStringLiteral("--version")}), 0);
+    EXPECT_EQ(out, QStringLiteral("Kordaliva 1.4.6\n"));
+}
+
 TEST_F(CommandLineTest, ExportsADocumentOfChosenOrAllStudents)
 {
     const QByteArray before = readBytes(kClass);
