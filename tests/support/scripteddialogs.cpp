@@ -34,16 +34,19 @@ std::optional<QString> next(std::deque<std::optional<QString>> &queue, const QSt
 }
 }  // namespace
 
-std::optional<QString> ScriptedDialogs::openFileName(const QString &caption, const QString &, const QString &filter)
+std::optional<QString> ScriptedDialogs::openFileName(const QString &caption, const QString &folder,
+                                                     const QString &filter)
 {
     fileDialogs << QStringLiteral("open:") + caption + u'|' + filter;
+    fileFolders << folder;
     return next(fileAnswers, caption);
 }
 
-std::optional<QString> ScriptedDialogs::saveFileName(const QString &caption, const QString &, const QString &filter,
-                                                     const QString &)
+std::optional<QString> ScriptedDialogs::saveFileName(const QString &caption, const QString &folder,
+                                                     const QString &filter, const QString &)
 {
     fileDialogs << QStringLiteral("save:") + caption + u'|' + filter;
+    fileFolders << folder;
     return next(fileAnswers, caption);
 }
 

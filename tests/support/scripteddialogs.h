@@ -26,6 +26,7 @@ public:
     std::deque<std::optional<QString>> fileAnswers;     // for open and save dialogs
     std::deque<std::optional<QString>> inputAnswers;    // for input boxes
     QStringList fileDialogs;                            // captions of the file dialogs shown
+    QStringList fileFolders;                            // where each open or save dialog started
     std::function<void(const Shown &)> onShow;          // runs while a message box is up
 
     MsgAnswer message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override;

@@ -24,6 +24,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_studentDialog(m_env, m_classFile, m_student, &m_mainWindow),
       m_schoolTemplate(m_env),
       m_schoolDialog(m_env, m_settings, m_schoolTemplate, &m_mainWindow),
+      m_importDialog(m_env, m_settings, m_classFile, m_student, m_documents, m_studentDialog, &m_mainWindow),
       m_classCheck(m_env, &m_mainWindow)
 {
     QGuiApplication::setApplicationName(kTitle);
@@ -34,6 +35,8 @@ Application::Application(Platform &platform, Dialogs &dialogs)
         m_studentDialog.exec();
     };
     m_mainWindow.showSchoolTemplate = [this] { m_schoolDialog.exec(); };
+    m_mainWindow.showImport = [this] { m_importDialog.exec(); };
+    m_importDialog.onClassChanged = [this] { m_mainWindow.setModified(true); };
     m_mainWindow.showDocumentEditor = [this](DocId id) { editor(id).exec(); };
     m_mainWindow.showClassCheck = [this] { checkClass(); };
     m_classCheck.onRecheck = [this] { checkClass(); };

@@ -14,6 +14,7 @@
 #include "ui/app/mainwindow.h"
 #include "ui/data/logviewer.h"
 #include "ui/documents/documenteditor.h"
+#include "ui/people/importdialog.h"
 #include "ui/people/schooldialog.h"
 #include "ui/people/studentdialog.h"
 
@@ -44,6 +45,7 @@ public:
     TFLogi &logViewer() { return m_logViewer; }
     TFDaneUcznia &studentDialog() { return m_studentDialog; }
     TFDaneSzkoly &schoolDialog() { return m_schoolDialog; }
+    TFImport &importDialog() { return m_importDialog; }
     TFSprawdzenie &classCheck() { return m_classCheck; }
     ClassFile &classFile() { return m_classFile; }
     WorkingCopyOwner &workingCopyOwner() { return m_owner; }
@@ -81,6 +83,7 @@ private:
     TFDaneUcznia m_studentDialog;
     SchoolTemplate m_schoolTemplate;
     TFDaneSzkoly m_schoolDialog;
+    TFImport m_importDialog;
     std::array<std::unique_ptr<TFDokument>, kDocumentCount> m_editors;
     TFSprawdzenie m_classCheck;
     bool m_mustEnd = false;
