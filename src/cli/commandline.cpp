@@ -1,4 +1,5 @@
 #include "cli/commandline.h"
+#include "cli/importcsv.h"
 
 #include "core/data/appenv.h"
 #include "core/classfile/classfile.h"
@@ -210,11 +211,15 @@ namespace commandline {
 
 bool isCommand(const QStringList &args)
 {
+    if (importcsv::isCommand(args))
+        return true;
     return !args.isEmpty() && (args[0] == QLatin1String("list") || args[0] == QLatin1String("export-pdf"));
 }
 
 int run(const QStringList &args, Platform &platform, QTextStream &out, QTextStream &err)
 {
+    if (importcsv::isCommand(args))
+        return importcsv::run(args, out, err);
     Options o;
     QString problem;
     if (!parse(args, &o, &problem)) {
