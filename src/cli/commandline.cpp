@@ -1,4 +1,5 @@
 #include "cli/commandline.h"
+#include "cli/importcsv.h"
 
 #include "core/data/appenv.h"
 #include "core/classfile/classfile.h"
@@ -46,6 +47,7 @@ QString help()
                           "  kordaliva export-pdf ...     zapisuje dokument uczniów do pliku PDF\n"
                           "  kordaliva print ...          drukuje dokument uczniów na drukarce\n"
                           "  kordaliva printers           wypisuje drukarki\n"
+                          "  kordaliva import-csv ...     dopisuje uczniów z listy CSV do pliku klasy\n"
                           "  kordaliva --version          wypisuje wersję programu\n"
                           "  kordaliva --help             wypisuje ten opis\n")
         .arg(version::text());
@@ -360,6 +362,8 @@ namespace commandline {
 
 bool isCommand(const QStringList &args)
 {
+    if (importcsv::isCommand(args))
+        return true;
     static const QStringList commands{QStringLiteral("list"),     QStringLiteral("export-pdf"),
                                       QStringLiteral("print"),    QStringLiteral("printers"),
                                       QStringLiteral("check"),    QStringLiteral("--help"),
@@ -369,6 +373,8 @@ bool isCommand(const QStringList &args)
 
 int run(const QStringList &args, Platform &platform, QTextStream &out, QTextStream &err, QTextStream *in)
 {
+    if (importcsv::isCommand(args))
+        return importcsv::run(args, out, err);
     if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         out << help() << '\n' << kUsage;
         out.flush();

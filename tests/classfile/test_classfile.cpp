@@ -385,3 +385,58 @@ TEST(TreeOrder, PolishLettersSortAsTheirBaseLetterAndEqualKeysKeepFileOrder)
                            QStringLiteral("Lis Ewa"), QStringLiteral("Łoś Adam"), QStringLiteral("Mazur Ola"),
                            QStringLiteral("Żak Jan"), QStringLiteral("Zak Jan")}));
 }
+
+TEST_F(ClassFileTest, ManyStudentsAreAddedInOneReplacementAsOneByOne)
+{
+    add(QStringLiteral("Kowalski"), QStringLiteral("Jan"), QStringLiteral("dobry"));
+    const QByteArray first = readBytes(work());
+    std::vector<StudentRecord> added(3);
+    const char *const names[][2] = {{"Nowak", "Ewa"}, {"Żak", "Łukasz"}, {"Lis", "Ola"}};
+    for (size_t i = 0; i < added.size(); ++i) {
+        added[i].Nazwisko_DATA_EDIT = QString::fromUtf8(names[i][0]);
+        added[i].Imie_DATA_EDIT = QString::fromUtf8(names[i][1]);
+        added[i].Plec_DATA_COMBOBOX = StudentRecord::kFemale;
+        added[i].UrodzonyRok_DATA_COMBOBOX = QStringLiteral("2001");
+        added[i].NrPesel_DATA_EDIT = QStringLiteral("0125051234") + QString::number(i);
+        added[i].key = added[i].formKey();
+    }
+    // The record and documents in use stay as they were.
+    ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("Kowalski Jan")));
+    const auto replacementsBefore = t.platform.replacesTo[work()];
+    ASSERT_TRUE(file.bFunDopiszUczniow(added));
+    EXPECT_EQ(t.platform.replacesTo[work()], replacementsBefore + 1);
+    EXPECT_EQ(student.key, QStringLiteral("Kowalski Jan"));
+    EXPECT_EQ(grade(), QStringLiteral("dobry"));
+    EXPECT_EQ(keys(), (QStringList{QStringLiteral("Kowalski Jan"), QStringLiteral("Nowak Ewa"),
+                                   QString::fromUtf8("Żak Łukasz"), QStringLiteral("Lis Ola")}));
+    const QByteArray together = readBytes(work());
+
+    // The same students added one by one through the record give the same bytes.
+    writeBytes(work(), first);
+    for (const StudentRecord &s : added) {
+        student = s;
+        docs.clearAll();
+        ASSERT_TRUE(file.bFunDopiszUcznia(s.key));
+    }
+    EXPECT_EQ(readBytes(work()), together);
+    ASSERT_TRUE(file.bFunWczytajDaneUcznia(QString::fromUtf8("Żak Łukasz")));
+    EXPECT_EQ(student.NrPesel_DATA_EDIT, QStringLiteral("01250512341"));
+    EXPECT_EQ(grade(), QString());
+    EXPECT_TRUE(t.dialogs.shown.empty());
+
+    // A value the code page cannot hold, or a failed replacement: nobody is added.
+    std::vector<StudentRecord> bad = added;
+    bad[2].Imie_DATA_EDIT = QString::fromUtf8("Олександр");
+    EXPECT_FALSE(file.bFunDopiszUczniow(bad));
+    EXPECT_EQ(readBytes(work()), together);
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.dialogs.shown[0].text,
+              QStringLiteral("Funkcja: bFunDopiszUczniow()\n\nTekst zawiera znak U+041E, którego nie można zapisać w pliku "
+                             "(strona kodowa Windows-1250).\n\nDane nie zostały zapisane."));
+    t.platform.failReplaceTo[work()] = ENOSPC;
+    EXPECT_FALSE(file.bFunDopiszUczniow(added));
+    EXPECT_EQ(readBytes(work()), together);
+    ASSERT_EQ(t.dialogs.shown.size(), 2u);
+    EXPECT_EQ(t.dialogs.shown[1].text,
+              QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work() + QStringLiteral("\nKod błędu: 28"));
+}

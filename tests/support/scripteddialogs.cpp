@@ -34,9 +34,11 @@ std::optional<QString> next(std::deque<std::optional<QString>> &queue, const QSt
 }
 }  // namespace
 
-std::optional<QString> ScriptedDialogs::openFileName(const QString &caption, const QString &, const QString &filter)
+std::optional<QString> ScriptedDialogs::openFileName(const QString &caption, const QString &folder,
+                                                     const QString &filter)
 {
     fileDialogs << QStringLiteral("open:") + caption + u'|' + filter;
+    fileFolders << folder;
     return next(fileAnswers, caption);
 }
 
@@ -45,6 +47,7 @@ std::optional<QString> ScriptedDialogs::saveFileName(const QString &caption, con
 {
     proposals << folder;
     fileDialogs << QStringLiteral("save:") + caption + u'|' + filter;
+    fileFolders << folder;
     return next(fileAnswers, caption);
 }
 

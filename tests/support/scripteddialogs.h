@@ -27,6 +27,7 @@ public:
     std::deque<std::optional<QString>> inputAnswers;    // for input boxes
     QStringList fileDialogs;                            // captions of the file dialogs shown
     QStringList proposals;                              // what input and save dialogs proposed
+    QStringList fileFolders;                            // where each open or save dialog started
     std::function<void(const Shown &)> onShow;          // runs while a message box is up
 
     MsgAnswer message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override;

@@ -55,7 +55,10 @@ bool TestPlatform::moveFile(const QString &from, const QString &to)
 
 bool TestPlatform::replaceFile(const QString &from, const QString &to)
 {
-    return !fails(failReplaceTo, to) && LinuxPlatform::replaceFile(from, to);
+    if (fails(failReplaceTo, to) || !LinuxPlatform::replaceFile(from, to))
+        return false;
+    ++replacesTo[to];
+    return true;
 }
 
 bool TestPlatform::removeFile(const QString &path)

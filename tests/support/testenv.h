@@ -35,6 +35,7 @@ public:
 
     QStringList opened;
     std::map<QString, int> copiesTo;  // successful copies by target
+    std::map<QString, int> replacesTo;  // successful replacements by target
 };
 
 // A whole program's surroundings in a temporary folder:

@@ -399,13 +399,28 @@ void ClassFile::readEntryAt(const QByteArray &bytes, qsizetype begin)
 
 QStringList ClassFile::entryLines(const QString &key) const
 {
+    return entryLinesOf(key, m_student, m_documents);
+}
+
+QStringList ClassFile::entryLinesOf(const QString &key, const StudentRecord &student, const DocumentSet &documents)
+{
     QStringList lines;
     lines.reserve(2600);
     lines.append(kHeader + taggedline::writtenAsOneLine(key) + u'>');
-    m_student.writeBlock(&lines);
-    m_documents.writeBlocks(&lines);
+    student.writeBlock(&lines);
+    documents.writeBlocks(&lines);
     lines.append(kEntryEnd);
     return lines;
+}
+
+QByteArray ClassFile::newEntries(const std::vector<StudentRecord> &students, bool *ok, QChar *badChar)
+{
+    DocumentSet empty;
+    empty.clearAll();
+    QStringList lines;
+    for (const StudentRecord &student : students)
+        lines += entryLinesOf(student.key, student, empty);
+    return linefile::join(lines, ok, badChar);
 }
 
 ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch)
@@ -440,10 +455,28 @@ bool ClassFile::encodeEntry(const QString &key, QByteArray *entry)
 
 bool ClassFile::bFunDopiszUcznia(const QString &key)
 {
-    const QString work = strFunSciezkaPlikuRoboczego();
     QByteArray entry;
     if (!encodeEntry(key, &entry))
         return false;
+    return appendToWorkingCopy(entry);
+}
+
+bool ClassFile::bFunDopiszUczniow(const std::vector<StudentRecord> &students)
+{
+    bool encodable = true;
+    QChar bad;
+    const QByteArray entries = newEntries(students, &encodable, &bad);
+    if (!encodable) {
+        m_env.vFunZglosBlad(QStringLiteral("Funkcja: bFunDopiszUczniow()\n\n") + linefile::badCharacterMessage(bad) +
+                            kNotSaved);
+        return false;
+    }
+    return appendToWorkingCopy(entries);
+}
+
+bool ClassFile::appendToWorkingCopy(const QByteArray &entries)
+{
+    const QString work = strFunSciezkaPlikuRoboczego();
     FileBytes file;
     if (QFileInfo::exists(work) && !file.open(work)) {
         m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
@@ -452,7 +485,7 @@ bool ClassFile::bFunDopiszUcznia(const QString &key)
     }
     Parts parts{file.bytes()};
     endLastLine(file.bytes(), &parts);
-    parts.push_back(entry);
+    parts.push_back(entries);
     if (replaceWorkingCopy(parts, m_env.dataPath(QStringLiteral("temp.kdl"))) != Rewrite::Done) {
         m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
                             AppEnv::errorCodeText());

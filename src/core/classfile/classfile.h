@@ -62,6 +62,9 @@ public:
     bool bFunWczytajListeUczniow();
     bool bFunWczytajDaneUcznia(const QString &key);
     bool bFunDopiszUcznia(const QString &key);
+    // A new entry for each student, every document empty, in one replacement
+    // of the working copy: all are added or none is.
+    bool bFunDopiszUczniow(const std::vector<StudentRecord> &students);
     bool bFunUsunUcznia(const QString &key);
     void vFunZastapUcznia(const QString &previousKey);
     bool bFunSprawdzCzyInstnieje(const QString &key);
@@ -85,8 +88,13 @@ public:
 
     // The lines of the current student's entry as it would be written.
     QStringList entryLines(const QString &key) const;
+    // The entries of new students under their keys, every document empty.
+    // ok is false (and badChar set) when a value cannot be stored.
+    static QByteArray newEntries(const std::vector<StudentRecord> &students, bool *ok, QChar *badChar);
 
 private:
+    static QStringList entryLinesOf(const QString &key, const StudentRecord &student, const DocumentSet &documents);
+    bool appendToWorkingCopy(const QByteArray &entries);
     enum class Rewrite { Done, ScratchFailed, ReplaceFailed };
     Rewrite replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch);
     // The working copy's entries, found again only when the file changed.

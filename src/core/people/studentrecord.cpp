@@ -17,6 +17,17 @@ const char *const kOrder[] = {"Imie_DATA_EDIT",           "UrodzonyDnia_DATA_EDI
                               "NrDziennika_DATA_EDIT",     "Nazwisko_DATA_EDIT",        "NrPesel_DATA_EDIT"};
 }  // namespace
 
+bool StudentRecord::isClosingLine(const QString &line, const QString &closingTag)
+{
+    // Files of other programs indent the closing line their own way. A value
+    // line opens with its own tag, so a value holding the closing tag cannot
+    // end the block early.
+    qsizetype at = 0;
+    while (at < line.size() && (line[at] == u' ' || line[at] == u'\t'))
+        ++at;
+    return QStringView(line).sliced(at).startsWith(closingTag);
+}
+
 QString *StudentRecord::value(const QString &name)
 {
     if (name == QLatin1String("Nazwisko_DATA_EDIT")) return &Nazwisko_DATA_EDIT;
@@ -73,13 +84,10 @@ bool StudentRecord::read(LineCursor &in, const QString &closingTag)
 {
     clear();
     bool sex = false;
-    // Only a line that is itself the closing line ends the block, so a value
-    // holding the tag cannot cut it short.
-    const QString closingLine = u'\t' + closingTag;
     QString name, text;
     while (!in.atEnd()) {
         const QString &line = in.next();
-        if (line.startsWith(closingLine))
+        if (isClosingLine(line, closingTag))
             break;
         if (!taggedline::split(line, &name, &text))
             continue;

@@ -40,6 +40,9 @@ public:
     // The student block of a lower-secondary school's data file; the key is left as it was.
     void readLowerSecondaryBlock(LineCursor &in);
 
+    // A line that, after leading blanks and tabs, begins with the closing tag.
+    static bool isClosingLine(const QString &line, const QString &closingTag);
+
     // The value of a stored key such as "Imie_DATA_EDIT"; nullptr when no such value.
     QString *value(const QString &name);
 

@@ -25,6 +25,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_schoolTemplate(m_env),
       m_schoolDialog(m_env, m_settings, m_schoolTemplate, &m_mainWindow),
       m_formattingDialog(m_env, m_renderer, m_documents, &m_mainWindow),
+      m_importDialog(m_env, m_settings, m_classFile, m_student, m_documents, m_studentDialog, &m_mainWindow),
       m_classCheck(m_env, &m_mainWindow),
       m_printing(m_env, m_settings, m_classFile, m_documents, m_renderer, m_mainWindow)
 {
@@ -36,6 +37,8 @@ Application::Application(Platform &platform, Dialogs &dialogs)
         m_studentDialog.exec();
     };
     m_mainWindow.showSchoolTemplate = [this] { m_schoolDialog.exec(); };
+    m_mainWindow.showImport = [this] { m_importDialog.exec(); };
+    m_importDialog.onClassChanged = [this] { m_mainWindow.setModified(true); };
     m_mainWindow.showDocumentEditor = [this](DocId id) { editor(id).exec(); };
     m_mainWindow.showClassCheck = [this] { checkClass(); };
     m_mainWindow.showPrintDialog = [this](const DocumentType &type) {

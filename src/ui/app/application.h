@@ -15,6 +15,7 @@
 #include "ui/app/printcommands.h"
 #include "ui/data/logviewer.h"
 #include "ui/documents/documenteditor.h"
+#include "ui/people/importdialog.h"
 #include "ui/people/schooldialog.h"
 #include "ui/people/studentdialog.h"
 #include "ui/render/formattingdialog.h"
@@ -46,6 +47,7 @@ public:
     TFLogi &logViewer() { return m_logViewer; }
     TFDaneUcznia &studentDialog() { return m_studentDialog; }
     TFDaneSzkoly &schoolDialog() { return m_schoolDialog; }
+    TFImport &importDialog() { return m_importDialog; }
     TFSprawdzenie &classCheck() { return m_classCheck; }
     PrintCommands &printing() { return m_printing; }
     TFKalibracja &formattingDialog() { return m_formattingDialog; }
@@ -86,6 +88,7 @@ private:
     SchoolTemplate m_schoolTemplate;
     TFDaneSzkoly m_schoolDialog;
     TFKalibracja m_formattingDialog;
+    TFImport m_importDialog;
     std::array<std::unique_ptr<TFDokument>, kDocumentCount> m_editors;
     TFSprawdzenie m_classCheck;
     PrintCommands m_printing;

@@ -1,0 +1,137 @@
+#include "cli/importcsv.h"
+
+#include "core/classfile/classfile.h"
+#include "core/data/linefile.h"
+#include "core/people/csvimport.h"
+#include "core/people/studentrecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace importcsv {
+
+namespace {
+
+const QString kUsage = QStringLiteral("Użycie:\n  kordaliva import-csv PLIK.csv [--into KLASA.kdl] -o WYNIK.kdl\n");
+
+constexpr int kAllAdded = 0;
+constexpr int kRowsSkipped = 1;
+constexpr int kError = 2;
+
+struct Options
+{
+    QString csv, into, output;
+};
+
+bool parse(const QStringList &args, Options *o, QString *problem)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        QString *target = nullptr;
+        if (a == QLatin1String("--into"))
+            target = &o->into;
+        else if (a == QLatin1String("-o") || a == QLatin1String("--output"))
+            target = &o->output;
+        if (target) {
+            if (i + 1 >= args.size()) {
+                *problem = QStringLiteral("Brak wartości po %1.").arg(a);
+                return false;
+            }
+            *target = args[++i];
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            *problem = QStringLiteral("Nieznana opcja: %1").arg(a);
+            return false;
+        } else if (o->csv.isEmpty()) {
+            o->csv = a;
+        } else {
+            *problem = QStringLiteral("Nadmiarowy argument: %1").arg(a);
+            return false;
+        }
+    }
+    if (o->csv.isEmpty())
+        *problem = QStringLiteral("Nie podano pliku CSV.");
+    else if (o->output.isEmpty())
+        *problem = QStringLiteral("Nie podano pliku wynikowego (-o).");
+    return problem->isEmpty();
+}
+
+bool readFile(const QString &path, const QString &what, QByteArray *bytes, QTextStream &err)
+{
+    QFile f(path);
+    const bool folder = QFileInfo(path).isDir();
+    if (folder || !f.open(QIODevice::ReadOnly)) {
+        const QString why = folder ? QStringLiteral("to jest folder, a nie plik") : f.errorString();
+        err << QStringLiteral("Nie można otworzyć %1: %2 (%3)").arg(what, path, why) << Qt::endl;
+        return false;
+    }
+    *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        err << QStringLiteral("Nie można odczytać %1: %2 (%3)").arg(what, path, f.errorString()) << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+// Replaces the file only once the new content is complete; an existing file keeps its mode.
+bool writeWhole(const QString &path, const QByteArray &bytes, QTextStream &err)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        err << QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, f.errorString()) << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isCommand(const QStringList &args)
+{
+    return !args.isEmpty() && args[0] == QLatin1String("import-csv");
+}
+
+int run(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    Options o;
+    QString problem;
+    if (!parse(args, &o, &problem)) {
+        err << problem << '\n' << kUsage;
+        err.flush();
+        return kError;
+    }
+    QByteArray csv, klass;
+    if (!readFile(o.csv, QStringLiteral("pliku CSV"), &csv, err) ||
+        (!o.into.isEmpty() && !readFile(o.into, QStringLiteral("pliku klasy"), &klass, err))) {
+        err.flush();
+        return kError;
+    }
+    const csvimport::Import im = csvimport::read(csv, ClassFile::keysOf(klass));
+    if (!im.error.isEmpty()) {
+        err << o.csv << ":\n" << im.error << Qt::endl;
+        return kError;
+    }
+    std::vector<StudentRecord> students;
+    for (const csvimport::Row &row : im.rows) {
+        if (row.importable())
+            students.push_back(row.record());
+    }
+    bool encodable = true;
+    QChar bad;
+    QByteArray result = klass;
+    if (!result.isEmpty() && !result.endsWith('\n'))
+        result += "\r\n";
+    result += ClassFile::newEntries(students, &encodable, &bad);
+    if (!encodable) {
+        // Rows that the code page cannot hold were left out above.
+        err << linefile::badCharacterMessage(bad) << Qt::endl;
+        return kError;
+    }
+    if (!writeWhole(o.output, result, err))
+        return kError;
+    out << csvimport::report(im, int(students.size())) << Qt::endl;
+    return students.size() == im.rows.size() ? kAllAdded : kRowsSkipped;
+}
+
+}  // namespace importcsv
