@@ -65,20 +65,22 @@ struct PrintingTest : ::testing::Test
     // Runs the command; each step acts on the modal window up at that moment.
     void run(const std::function<void()> &command, std::vector<std::function<void(QWidget *)>> steps)
     {
-        auto next = std::make_shared<std::function<void()>>();
-        auto remaining = std::make_shared<std::vector<std::function<void(QWidget *)>>>(std::move(steps));
-        *next = [next, remaining] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || remaining->empty())
-                return;
-            auto step = remaining->front();
-            remaining->erase(remaining->begin());
-            QTimer::singleShot(0, *next);
-            step(modal);
-        };
-        QTimer::singleShot(0, *next);
+        m_steps = std::move(steps);
+        QTimer::singleShot(0, w, [this] { nextStep(); });
         command();
+        EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " steps not reached";
     }
+    void nextStep()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || m_steps.empty())
+            return;
+        const auto step = m_steps.front();
+        m_steps.erase(m_steps.begin());
+        QTimer::singleShot(0, w, [this] { nextStep(); });
+        step(modal);
+    }
+    std::vector<std::function<void(QWidget *)>> m_steps;
     static void press(QWidget *window, const char *button)
     {
         auto *b = window->findChild<QPushButton *>(QLatin1String(button));

@@ -751,11 +751,11 @@ TEST(FormattingCommands, OpenTheDialogInTheirModeWithFormattingModeSet)
     TFKalibracja &dialog = app.formattingDialog();
     const struct
     {
-        void (TFGlowna::*command)();
+        void (*command)(TFGlowna &);
         QString caption;
     } commands[] = {
-        {&TFGlowna::Formatowaniewiadectwapodstawowe1Click, QStringLiteral("Formatowanie podstawowe")},
-        {&TFGlowna::Ustawieniaczcionki1Click, QStringLiteral("Formatowanie zaawansowane")},
+        {[](TFGlowna &w) { w.Formatowaniewiadectwapodstawowe1Click(); }, QStringLiteral("Formatowanie podstawowe")},
+        {[](TFGlowna &w) { w.Ustawieniaczcionki1Click(); }, QStringLiteral("Formatowanie zaawansowane")},
     };
     for (const auto &c : commands) {
         bool ran = false;
@@ -767,7 +767,7 @@ TEST(FormattingCommands, OpenTheDialogInTheirModeWithFormattingModeSet)
             EXPECT_EQ(dialog.x(), dialog.screen()->availableGeometry().left() + 5);
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
-        (app.mainWindow().*c.command)();
+        c.command(app.mainWindow());
         EXPECT_TRUE(ran);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(app.renderer().state.formattingMode);

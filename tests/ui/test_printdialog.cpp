@@ -1,5 +1,6 @@
 #include "core/data/settings.h"
 #include "core/documents/catalogue.h"
+#include "modal.h"
 #include "testenv.h"
 #include "ui/print/printdialog.h"
 
@@ -67,22 +68,7 @@ struct PrintDialogTest : ::testing::Test
         return dialog;
     }
 
-    // Runs the dialog modally; body acts while it is up and must close it.
-    int run(TFDrukuj &dialog, const std::function<void()> &body)
-    {
-        bool ran = false;
-        QTimer::singleShot(0, &dialog, [&] {
-            ran = true;
-            body();
-            if (dialog.isVisible()) {
-                ADD_FAILURE() << "the dialog is still open";
-                dialog.reject();
-            }
-        });
-        const int result = dialog.exec();
-        EXPECT_TRUE(ran);
-        return result;
-    }
+    int run(TFDrukuj &dialog, const std::function<void()> &body) { return runModal(dialog, body); }
     // Shows the dialog, lets body look at it, then cancels.
     void look(TFDrukuj &dialog, const std::function<void()> &body)
     {

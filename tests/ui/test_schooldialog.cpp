@@ -1,5 +1,6 @@
 #include "core/data/settings.h"
 #include "core/people/schooltemplate.h"
+#include "modal.h"
 #include "testenv.h"
 #include "ui/people/schooldialog.h"
 
@@ -43,22 +44,7 @@ struct SchoolDialogTest : ::testing::Test
     QString file() const { return t.dataFile(QStringLiteral("dane_szkoly.set")); }
     QString setting() { return settings.strFunWczytajDanaZPlikuUstawien(Settings::kSchoolTemplate); }
 
-    // Runs the dialog modally; body acts while it is up and must close it.
-    int run(TFDaneSzkoly &dialog, const std::function<void()> &body)
-    {
-        bool ran = false;
-        QTimer::singleShot(0, &dialog, [&] {
-            ran = true;
-            body();
-            if (dialog.isVisible()) {
-                ADD_FAILURE() << "the dialog is still open";
-                dialog.reject();
-            }
-        });
-        const int result = dialog.exec();
-        EXPECT_TRUE(ran);
-        return result;
-    }
+    int run(TFDaneSzkoly &dialog, const std::function<void()> &body) { return runModal(dialog, body); }
 
     static QLineEdit *field(TFDaneSzkoly &dialog, const QString &stem)
     {
