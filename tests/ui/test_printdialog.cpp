@@ -3,6 +3,8 @@
 #include "modal.h"
 #include "testenv.h"
 #include "ui/print/printdialog.h"
+#include "ui/print/testsheetdialog.h"
+#include "cupsqueues.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -111,6 +114,37 @@ struct PrintDialogTest : ::testing::Test
             child<QLineEdit>(d, kEdits[i])->setText(v[i]);
     }
     static QStringList valuesOfLine(const QString &line) { return line.mid(line.indexOf(u'>') + 1).split(u','); }
+
+    // Opens "Arkusz próbny" from the print dialog; body acts in it and must close it.
+    static void withTestSheet(TFDrukuj &d, const std::function<void(TFArkuszProbny &)> &body)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, &d, [&] {
+            auto *sheet = d.findChild<TFArkuszProbny *>();
+            ASSERT_NE(sheet, nullptr);
+            ran = true;
+            body(*sheet);
+            if (sheet->isVisible()) {
+                ADD_FAILURE() << "the test sheet window is still open";
+                sheet->reject();
+            }
+        });
+        button(d, "ArkuszProbnyButton")->click();
+        EXPECT_TRUE(ran);
+    }
+    static QSpinBox *reading(TFArkuszProbny &sheet, const char *name)
+    {
+        auto *spin = sheet.findChild<QSpinBox *>(QLatin1String(name));
+        EXPECT_NE(spin, nullptr) << name;
+        return spin;
+    }
+    static void read(TFArkuszProbny &sheet, const char *name, int value)
+    {
+        QSpinBox *spin = reading(sheet, name);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QString::number(value));
+    }
 };
 
 TEST_F(PrintDialogTest, EveryControlHasItsNameAndCaption)
@@ -616,7 +650,7 @@ TEST_F(PrintDialogTest, EnterPrintsEscapeCancelsAndTabReachesEveryControl)
                              "MarginesyComboBox"};
         for (int n : {1, 2, 4, 3, 5, 6, 8, 7, 11, 10, 9, 12, 16, 14, 13, 15})
             expected << QStringLiteral("SpeedButton%1").arg(n);
-        expected << "ZapiszButton" << "BitBtn1" << "BitBtn2" << "ResetButton" << "PomocButton" << "DrukujButton"
+        expected << "ZapiszButton" << "BitBtn1" << "BitBtn2" << "ResetButton" << "PomocButton" << "ArkuszProbnyButton" << "DrukujButton"
                  << "AnulujButton";
         EXPECT_EQ(visited, expected);
 
@@ -631,6 +665,103 @@ TEST_F(PrintDialogTest, EnterPrintsEscapeCancelsAndTabReachesEveryControl)
         EXPECT_TRUE(d->isVisible());
         QTest::keyClick(down, Qt::Key_Escape);
     });
+}
+
+// What the user reads off the test sheet corrects the chosen set as the
+// nudges would and saves it as "Zapisz edycje ustawień" does; Enter applies.
+TEST_F(PrintDialogTest, TheTestSheetCorrectsTheChosenSetAndSavesIt)
+{
+    auto d = make();
+    look(*d, [&] {
+        ASSERT_EQ(sets(*d)->currentText(), u8("A4 pionowo"));
+        withTestSheet(*d, [&](TFArkuszProbny &sheet) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+            EXPECT_EQ(sheet.windowTitle(), u8("Arkusz próbny"));
+            EXPECT_TRUE(reading(sheet, "Strona2PionowoEdit")->isVisible());
+            read(sheet, "Strona1PoziomoEdit", 2);
+            read(sheet, "Strona1WysokoscEdit", -1);
+            read(sheet, "Strona2PionowoEdit", 1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(sheet.isVisible());
+        });
+        EXPECT_EQ(values(*d), split("10 196 10 287 13 199 10 286"));
+        EXPECT_EQ(sets(*d)->currentText(), u8("A4 pionowo"));
+    });
+    EXPECT_EQ(readLines(setFile()),
+              (QStringList{kSets[1], kSets[2], kSets[3], u8("<A4 pionowo>10,196,10,287,13,199,10,286")}));
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(t.dialogs.shown[0].text.startsWith(u8("Ustawienia „A4 pionowo” poprawiono i zapisano.")));
+
+    // Readings that would take the page off the paper are refused: the window
+    // stays open for another reading, nothing is saved, Escape closes it.
+    const QByteArray before = readBytes(setFile());
+    t.dialogs.shown.clear();
+    look(*d, [&] {
+        withTestSheet(*d, [&](TFArkuszProbny &sheet) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+            read(sheet, "Strona1PoziomoEdit", 11);
+            sheet.findChild<QPushButton *>(QStringLiteral("PoprawButton"))->click();
+            EXPECT_TRUE(sheet.isVisible());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        EXPECT_EQ(values(*d), split("10 196 10 287 13 199 10 286"));
+    });
+    EXPECT_EQ(readBytes(setFile()), before);
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(t.dialogs.shown[0].text.contains(u8("lewa krawędź wypadłaby 1 mm przed lewym brzegiem kartki")));
+
+    // A one-page document has no page 2 to read.
+    d->setPreset(catalogue::type(DocId::Wywiadowka));
+    look(*d, [&] {
+        withTestSheet(*d, [&](TFArkuszProbny &sheet) {
+            EXPECT_FALSE(reading(sheet, "Strona2PionowoEdit")->isVisible());
+            EXPECT_TRUE(reading(sheet, "Strona1PionowoEdit")->isVisible());
+            EXPECT_EQ(reading(sheet, "Strona1PionowoEdit")->value(), 0);
+            sheet.reject();
+        });
+    });
+}
+
+// The sheet goes to the chosen queue as the document would: two pages
+// without duplex as two jobs with the turn-over between, or into a PDF file.
+TEST_F(PrintDialogTest, TheTestSheetPrintsThroughTheChosenPrinter)
+{
+    REQUIRE_CUPS();
+    queues = QStringList{cupsqueues::kSimplex};
+    defaultQueue = cupsqueues::kSimplex;
+    auto d = make();
+    look(*d, [&] {
+        withTestSheet(*d, [&](TFArkuszProbny &sheet) {
+            sheet.findChild<QPushButton *>(QStringLiteral("DrukujProbnyButton"))->click();
+            sheet.reject();
+        });
+    });
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.dialogs.shown[0].caption, u8("Arkusz próbny"));
+    EXPECT_TRUE(t.dialogs.shown[0].text.startsWith(u8("Gdy zakończy się drukowanie pierwszej strony")));
+    ASSERT_EQ(d->testSheetJobs().size(), 2);
+    for (int page = 0; page < 2; ++page) {
+        QString why;
+        const QString pdf = cupsqueues::waitForJob(d->testSheetJobs()[page], 30000, &why);
+        ASSERT_FALSE(pdf.isEmpty()) << why.toStdString();
+        const QString text = pdfprobe::pageTexts(pdf).value(0);
+        EXPECT_TRUE(text.contains(u8("Arkusz próbny – MEN-I/17/2 klasa I – strona %1").arg(page + 1)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(u8("„A4 pionowo”: lewa %1").arg(page == 0 ? 12 : 13))) << text.toStdString();
+        QFile::remove(pdf);
+    }
+
+    const QString target = t.root.filePath(QStringLiteral("arkusz.pdf"));
+    t.dialogs.fileAnswers = {target};
+    look(*d, [&] {
+        QComboBox *printers = combo(*d, "DrukarkiComboBox");
+        printers->setCurrentIndex(printers->count() - 1);
+        withTestSheet(*d, [&](TFArkuszProbny &sheet) {
+            sheet.findChild<QPushButton *>(QStringLiteral("DrukujProbnyButton"))->click();
+            sheet.reject();
+        });
+    });
+    EXPECT_EQ(pdfprobe::pageCount(target), 2);
 }
 
 TEST_F(PrintDialogTest, PomocOpensTheHelpFileOfTheProgramFolder)

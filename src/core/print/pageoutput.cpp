@@ -51,6 +51,13 @@ PdfPageWriter::~PdfPageWriter() = default;
 
 bool PdfPageWriter::addPage(const QPicture &picture, const SheetGeometry &sheet)
 {
+    return addPage(sheet, [&picture](QPainter &painter, const QRect &rect) {
+        stretchIntoDeviceRect(painter, picture, rect);
+    });
+}
+
+bool PdfPageWriter::addPage(const SheetGeometry &sheet, const SideDrawer &draw)
+{
     if (!m_error.isEmpty())
         return false;
     const QPageLayout layout(QPageSize(sheet.paper), sheet.orientation, QMarginsF(0, 0, 0, 0));
@@ -72,7 +79,7 @@ bool PdfPageWriter::addPage(const QPicture &picture, const SheetGeometry &sheet)
         m_writer->setPageLayout(layout);
         m_writer->newPage();
     }
-    stretchIntoDeviceRect(*m_painter, picture, sheet.deviceRect(kResolution, kResolution));
+    draw(*m_painter, sheet.deviceRect(kResolution, kResolution));
     return true;
 }
 

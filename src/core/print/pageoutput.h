@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -51,8 +52,13 @@ public:
     explicit PdfPageWriter(const QString &path);
     ~PdfPageWriter();
 
+    // Draws a side: the painter's origin is the paper's corner, rect where
+    // the sheet's page lies on it in device pixels.
+    using SideDrawer = std::function<void(QPainter &painter, const QRect &rect)>;
+
     // False when the file cannot be written; error() says why.
     bool addPage(const QPicture &picture, const SheetGeometry &sheet);
+    bool addPage(const SheetGeometry &sheet, const SideDrawer &draw);
     bool finish();
     QString error() const { return m_error; }
 

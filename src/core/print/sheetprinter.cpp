@@ -86,6 +86,15 @@ bool SheetPrinter::checkMargins(const PrintChoice &choice, int pages)
     return true;
 }
 
+void SheetPrinter::draw(QPainter &painter, const StudentPages &student, int page, const QRect &rect,
+                        QPoint offset) const
+{
+    if (drawSide)
+        drawSide(painter, page, rect, offset);
+    else
+        stretchIntoDeviceRect(painter, student.pages[page], rect);
+}
+
 bool SheetPrinter::reportProgress(int done, int total)
 {
     if (progress && !progress(done, total)) {
@@ -122,7 +131,10 @@ bool SheetPrinter::toPdf(const PrintChoice &choice, int pages, const std::vector
     const int total = int(students.size());
     for (int s = 0; s < total; ++s) {
         for (int page = 0; page < pages; ++page) {
-            if (!pdf.addPage(students[size_t(s)].pages[page], geometryOf(choice, page, pages == 1))) {
+            const auto side = [&](QPainter &painter, const QRect &rect) {
+                draw(painter, students[size_t(s)], page, rect, QPoint());
+            };
+            if (!pdf.addPage(geometryOf(choice, page, pages == 1), side)) {
                 m_error = QStringLiteral("Nie można zapisać pliku %1: %2").arg(choice.pdfPath, pdf.error());
                 return false;
             }
@@ -220,7 +232,7 @@ bool SheetPrinter::toQueue(const PrintChoice &choice, int pages, const std::vect
                 }
                 first = false;
                 const QRect rect = pageRect(choice.margins, page, dpiX, dpiY, offset, pages == 1);
-                stretchIntoDeviceRect(painter, students[size_t(sheet.student)].pages[page], rect);
+                draw(painter, students[size_t(sheet.student)], page, rect, offset);
             }
             ++done;
             if (j + 1 == jobs.size())

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
+
 // One student's drawn pages.
 struct StudentPages
 {
@@ -40,6 +42,10 @@ public:
     std::function<bool(int done, int total)> progress;
     // Names the jobs in the queue: "Kordaliva <documentName> <time>-<job>".
     QString documentName;
+    // When set, draws each side in place of the student's page picture (a
+    // test sheet): the painter's origin lies offset device pixels from the
+    // paper's corner, rect is the page's rectangle as the picture would fill it.
+    std::function<void(QPainter &painter, int page, const QRect &rect, QPoint offset)> drawSide;
 
     // Prints every student's pages through choice.printerName (or into choice.pdfPath)
     // on choice.paper/orientation with choice.margins. pages is 1 or 2.
@@ -62,6 +68,7 @@ private:
     bool toQueue(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students);
     bool checkMargins(const PrintChoice &choice, int pages);
     bool reportProgress(int done, int total);
+    void draw(QPainter &painter, const StudentPages &student, int page, const QRect &rect, QPoint offset) const;
 
     QString m_error;
     bool m_cancelled = false;

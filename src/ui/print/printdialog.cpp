@@ -6,10 +6,13 @@
 #include "core/documents/catalogue.h"
 #include "core/print/pageoutput.h"
 #include "core/render/calibration.h"
+#include "core/print/sheetprinter.h"
 #include "platform/platform.h"
+#include "ui/print/testsheetdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -237,8 +240,12 @@ TFDrukuj::TFDrukuj(AppEnv &env, Settings &settings, QWidget *parent)
     m_help = button("PomocButton", "Pomoc");
     m_print = button("DrukujButton", "Drukuj");
     m_cancel = button("AnulujButton", "Anuluj");
+    m_testSheetButton = button("ArkuszProbnyButton", "&Arkusz próbny");
+    m_testSheetButton->setToolTip(
+        QStringLiteral("Siatka milimetrowa z narożnikami stron na zwykłym papierze: sprawdź i popraw marginesy"));
     m_print->setDefault(true);
     bottom->addWidget(m_help);
+    bottom->addWidget(m_testSheetButton);
     bottom->addStretch();
     bottom->addWidget(m_print);
     bottom->addWidget(m_cancel);
@@ -258,13 +265,14 @@ TFDrukuj::TFDrukuj(AppEnv &env, Settings &settings, QWidget *parent)
     connect(m_print, &QPushButton::clicked, this, &TFDrukuj::DrukujButtonClick);
     connect(m_cancel, &QPushButton::clicked, this, &TFDrukuj::reject);
     connect(m_help, &QPushButton::clicked, this, &TFDrukuj::PomocButtonClick);
+    connect(m_testSheetButton, &QPushButton::clicked, this, &TFDrukuj::ArkuszProbnyButtonClick);
 
     // Top to bottom, each group's cross from the top.
     QList<QWidget *> order{m_printers, m_paper, m_orientation, m_duplex, m_sets};
     for (int b = 0; b < 4; ++b)
         for (int number : boxes[b].buttons)
             order << m_nudges[size_t(number - 1)];
-    order << m_saveNew << m_saveEdits << m_delete << m_reset << m_help << m_print << m_cancel;
+    order << m_saveNew << m_saveEdits << m_delete << m_reset << m_help << m_testSheetButton << m_print << m_cancel;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -278,6 +286,7 @@ void TFDrukuj::setPreset(const DocumentType &type)
 {
     m_pages = type.preset.pages;
     m_presetSet = type.preset.marginSet;
+    m_documentLabel = type.treeLabel;
     const int paper = m_paper->findText(type.preset.paper);
     if (paper >= 0)
         m_paper->setCurrentIndex(paper);
@@ -560,4 +569,100 @@ void TFDrukuj::PomocButtonClick()
 {
     // A help file that cannot be opened shows nothing, as in the main window.
     m_env.platform().openWithDefaultHandler(m_env.programPath(QStringLiteral("kestro.chm")));
+}
+
+void TFDrukuj::ArkuszProbnyButtonClick()
+{
+    if (!m_testSheet) {
+        m_testSheet = new TFArkuszProbny(this);
+        m_testSheet->printSheet = [this] { printTestSheet(); };
+        m_testSheet->apply = [this](const testsheet::PageError errors[2]) { return applyTestSheet(errors); };
+    }
+    m_testSheet->prepare(qBound(1, m_pages, 2), selectedSet());
+    m_testSheet->exec();
+}
+
+QStringList TFDrukuj::testSheetLines(int page, const MarginSet &set) const
+{
+    const int base = page * 4;
+    const QString where = isPdf() ? QStringLiteral("plik PDF") : QStringLiteral("drukarka ") + m_printers->currentText();
+    return {
+        QStringLiteral("Arkusz próbny – %1 – strona %2").arg(m_documentLabel).arg(page + 1),
+        QStringLiteral("Ustawienia marginesów „%1”: lewa %2, prawa %3, górna %4, dolna %5 mm")
+            .arg(set.name, set.values[base], set.values[base + 1], set.values[base + 2], set.values[base + 3]),
+        QStringLiteral("%1, papier %2 %3, %4")
+            .arg(where, m_paper->currentText(), m_orientation->currentText(),
+                 QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+        QString(),
+        QStringLiteral("Połóż arkusz na czystym druku i obejrzyj je razem pod światło."),
+        QStringLiteral("Odczytaj na siatce, o ile czarne znaki leżą na prawo (+) lub na lewo (−) "
+                       "i niżej (+) lub wyżej (−) od narożników druku, a o ile ramka ze znaków "
+                       "jest szersza (+) lub węższa (−), wyższa (+) lub niższa (−)."),
+        QStringLiteral("Wpisz to w oknie „Arkusz próbny” i naciśnij „Popraw i zapisz”."),
+    };
+}
+
+void TFDrukuj::printTestSheet()
+{
+    if (!pagesFitOrConfirmed())
+        return;
+    if (isPdf() && !askPdfPath())
+        return;
+    const PrintChoice chosen = choice();
+    const int pages = qBound(1, m_pages, 2);
+    const QSizeF paper = sheetMm(m_paper->currentText(), m_orientation->currentText());
+    SheetPrinter printer;
+    printer.documentName = QStringLiteral("ArkuszProbny");
+    printer.drawSide = [&](QPainter &painter, int page, const QRect &rect, QPoint offset) {
+        testsheet::drawSide(painter, rect, offset, paper, testSheetLines(page, chosen.margins));
+    };
+    printer.turnOver = [this] {
+        m_env.dialogs().message(QStringLiteral("Gdy zakończy się drukowanie pierwszej strony arkusza próbnego,\n"
+                                               "włóż tę kartkę ponownie do drukarki odwróconą tak, jak "
+                                               "odwracasz druk,\ni naciśnij OK."),
+                                QStringLiteral("Arkusz próbny"), MsgIcon::Warning);
+        return true;
+    };
+    const bool printed = printer.print(chosen, pages, std::vector<StudentPages>(1));
+    m_testSheetJobs = printer.jobNames();
+    if (!printed && !printer.cancelled())
+        m_env.vFunZglosBlad(QStringLiteral("Nie udało się wydrukować arkusza próbnego:\n") + printer.error());
+}
+
+bool TFDrukuj::applyTestSheet(const testsheet::PageError errors[2])
+{
+    Dialogs &dialogs = m_env.dialogs();
+    const QString caption = QStringLiteral("Arkusz próbny");
+    if (m_sets->currentIndex() < 0) {
+        dialogs.message(QStringLiteral("Wybierz z listy ustawienia, które poprawić."), QStringLiteral("Brak wyboru"),
+                        MsgIcon::Warning);
+        return false;
+    }
+    const int pages = qBound(1, m_pages, 2);
+    bool any = false;
+    for (int page = 0; page < pages; ++page)
+        any = any || !errors[page].isZero();
+    if (!any) {
+        dialogs.message(QStringLiteral("Znaki pokrywają się z narożnikami druku: ustawienia „%1” zostają bez zmian.")
+                            .arg(selectedSet()),
+                        caption, MsgIcon::Information);
+        return true;
+    }
+    MarginSet set = shownSet();
+    for (int page = 0; page < pages; ++page) {
+        const QString problem = testsheet::correct(&set, page, errors[page]);
+        if (!problem.isEmpty()) {
+            dialogs.message(problem, caption, MsgIcon::Warning);
+            return false;
+        }
+    }
+    showSet(set);
+    // Saved as "Zapisz edycje ustawień" saves: the set moves to the end of the file.
+    if (!m_file.bFunSkasujWpis(set.name) || !m_file.bFunZapiszUstawieniaMarginesow(set))
+        return false;
+    dialogs.message(QStringLiteral("Ustawienia „%1” poprawiono i zapisano.\nWydrukuj arkusz próbny jeszcze raz, "
+                                   "aby sprawdzić poprawkę.")
+                        .arg(set.name),
+                    caption, MsgIcon::Information);
+    return true;
 }

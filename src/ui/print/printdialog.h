@@ -2,6 +2,7 @@
 
 #include "core/print/marginfile.h"
 #include "core/print/printchoice.h"
+#include "core/print/testsheet.h"
 
 #include <QDialog>
 #include <QString>
@@ -18,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class Settings;
+class TFArkuszProbny;
 
 // "Drukowanie": printer, paper, orientation, duplex and the margin set that
 // places each page picture on the sheet. The dialog prints nothing itself:
@@ -46,6 +48,9 @@ public:
     // orientation: "<MARGINESY A4 pionowa>".
     static QString sheetKey(const QString &paper, const QString &orientation);
 
+    // The print jobs of the last test sheet, in order.
+    QStringList testSheetJobs() const { return m_testSheetJobs; }
+
     // Where the print queues come from; tests give their own.
     std::function<QStringList()> installedPrinters;
     std::function<QString()> defaultPrinter;
@@ -68,6 +73,10 @@ private:
     void DrukujButtonClick();
     void PomocButtonClick();
     void nudge(int button);
+    void ArkuszProbnyButtonClick();
+    void printTestSheet();
+    bool applyTestSheet(const testsheet::PageError errors[2]);
+    QStringList testSheetLines(int page, const MarginSet &set) const;
 
     bool isPdf() const;
     QString currentSheetKey() const;
@@ -96,6 +105,10 @@ private:
     QPushButton *m_print;
     QPushButton *m_cancel;
     QPushButton *m_help;
+    QPushButton *m_testSheetButton;
+    TFArkuszProbny *m_testSheet = nullptr;  // made at its first use
+    QStringList m_testSheetJobs;
+    QString m_documentLabel;
 
     int m_pages = 2;
     int m_presetSet = -1;  // none until a preset is given
