@@ -20,6 +20,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_owner(m_env),
       m_renderer(m_env),
       m_mainWindow(m_env),
+      m_about(m_env, &m_mainWindow),
       m_logViewer(m_env, &m_mainWindow),
       m_studentDialog(m_env, m_classFile, m_student, &m_mainWindow),
       m_schoolTemplate(m_env),
@@ -32,6 +33,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     QGuiApplication::setApplicationName(kTitle);
     m_env.onDataFolderFailure = [this] { endAtOnce(); };
     m_mainWindow.showLogViewer = [this] { m_logViewer.exec(); };
+    m_mainWindow.showAbout = [this] { m_about.exec(); };
     m_mainWindow.showStudentDialog = [this](bool editMode) {
         m_studentDialog.setEditMode(editMode);
         m_studentDialog.exec();

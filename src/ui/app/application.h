@@ -19,6 +19,7 @@
 #include "ui/people/schooldialog.h"
 #include "ui/people/studentdialog.h"
 #include "ui/render/formattingdialog.h"
+#include "ui/update/aboutdialog.h"
 
 #include <array>
 #include <memory>
@@ -45,6 +46,7 @@ public:
     Settings &settings() { return m_settings; }
     TFGlowna &mainWindow() { return m_mainWindow; }
     TFLogi &logViewer() { return m_logViewer; }
+    TFOProgramie &about() { return m_about; }
     TFDaneUcznia &studentDialog() { return m_studentDialog; }
     TFDaneSzkoly &schoolDialog() { return m_schoolDialog; }
     TFImport &importDialog() { return m_importDialog; }
@@ -83,6 +85,7 @@ private:
     InstanceServer m_server;
     PageRenderer m_renderer;
     TFGlowna m_mainWindow;
+    TFOProgramie m_about;
     TFLogi m_logViewer;
     TFDaneUcznia m_studentDialog;
     SchoolTemplate m_schoolTemplate;
