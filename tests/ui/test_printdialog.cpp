@@ -303,6 +303,23 @@ TEST_F(PrintDialogTest, TheSetLastChosenForAPaperAndOrientationWinsOverThePreset
     // A landscape page keeps its preset: the choice was for portrait.
     d->setPreset(catalogue::type(DocId::ArkuszStr2));
     look(*d, [&] { EXPECT_EQ(sets(*d)->currentText(), u8("A4 poziomo")); });
+    // Turning the sheet in the dialog takes the set chosen for the new sheet,
+    // and keeps the shown one when none was.
+    d->setPreset(catalogue::type(DocId::Klasa1));
+    look(*d, [&] {
+        QComboBox *orientation = combo(*d, "PageOrientationComboBox");
+        orientation->setCurrentIndex(1);
+        EXPECT_EQ(sets(*d)->currentText(), u8("A4 szersze marginesy"));
+        sets(*d)->setCurrentIndex(2);
+        orientation->setCurrentIndex(0);
+        EXPECT_EQ(sets(*d)->currentText(), u8("A4 szersze marginesy"));
+        EXPECT_EQ(values(*d), split("15 195 14 283 15 195 14 283"));
+        orientation->setCurrentIndex(1);
+        EXPECT_EQ(sets(*d)->currentText(), u8("A4 poziomo"));
+        EXPECT_EQ(values(*d), split("10 287 10 200 10 287 10 200"));
+    });
+    EXPECT_EQ(setting(u8("<MARGINESY A4 pozioma>")), u8("A4 poziomo"));
+    EXPECT_EQ(setting(u8("<MARGINESY A4 pionowa>")), u8("A4 szersze marginesy"));
     // A remembered set that is gone from the file leaves the preset.
     writeLines(setFile(), {kSets[0], kSets[2], kSets[3]});
     d->setPreset(catalogue::type(DocId::Koniec));

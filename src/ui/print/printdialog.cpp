@@ -255,6 +255,12 @@ TFDrukuj::TFDrukuj(AppEnv &env, Settings &settings, QWidget *parent)
         m_chosenPdf = isPdf();
         m_chosenPrinter = m_printers->itemText(index);
     });
+    // Another sheet in the printer takes the set last chosen for that sheet.
+    for (QComboBox *sheet : {m_paper, m_orientation})
+        connect(sheet, &QComboBox::currentIndexChanged, this, [this] {
+            if (isVisible())
+                sheetChanged();
+        });
     // Changes the dialog makes itself come with the signals blocked: what
     // arrives here is the user's choice.
     connect(m_sets, &QComboBox::currentIndexChanged, this, [this] { MarginesyComboBoxChange(true); });
@@ -425,6 +431,19 @@ bool TFDrukuj::MarginesyComboBoxChange(bool usersChoice)
     if (usersChoice)
         m_settings.bFunZapiszDanaJesliZmieniona(currentSheetKey(), name);
     return true;
+}
+
+void TFDrukuj::sheetChanged()
+{
+    const QString forSheet = m_settings.strFunWczytajDanaZPlikuUstawien(currentSheetKey());
+    const int index = forSheet.isEmpty() ? -1 : m_sets->findText(forSheet, Qt::MatchExactly);
+    if (index < 0 || index == m_sets->currentIndex())
+        return;
+    {
+        const QSignalBlocker block(m_sets);
+        m_sets->setCurrentIndex(index);
+    }
+    MarginesyComboBoxChange(false);
 }
 
 void TFDrukuj::ZapiszButtonClick()

@@ -66,6 +66,7 @@ private:
     // the master copy, else by index), the last used set, the first one.
     void reloadSets(const QString &prefer = QString());
     bool MarginesyComboBoxChange(bool usersChoice);
+    void sheetChanged();
     void ZapiszButtonClick();
     void BitBtn1Click();
     void BitBtn2Click();
