@@ -50,11 +50,11 @@ class Page(html.parser.HTMLParser):
                 self.refs.append(a[attr])
         if tag == "param" and (a.get("name") or "").lower() == "local":
             self.locals.append(a.get("value") or "")
-        if tag == "span" and "ui" in (a.get("class") or "").split():
+        if tag in ("b", "span") and "ui" in (a.get("class") or "").split():
             self._caption = ""
 
     def handle_endtag(self, tag):
-        if tag == "span" and self._caption is not None:
+        if tag in ("b", "span") and self._caption is not None:
             self.captions.append(" ".join(self._caption.split()))
             self._caption = None
 
