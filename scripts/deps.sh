@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6printsupport6 libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation poppler-utils
+  fp-utils python3
   cups cups-client cups-ipp-utils printer-driver-cups-pdf
 )
 missing=()
