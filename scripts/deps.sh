@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation poppler-utils
   cups cups-client cups-ipp-utils printer-driver-cups-pdf
+  gpgv gnupg
 )
 missing=()
 for p in "${packages[@]}"; do
