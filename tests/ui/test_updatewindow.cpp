@@ -305,3 +305,37 @@ TEST_F(SignedInstallerTest, AnInstallerThatCannotBeVerifiedNeverStarts)
         EXPECT_FALSE(window.downloadComplete());
     }
 }
+
+// A genuine installer that cannot be written or started: the user is told why
+// and the program keeps running.
+TEST_F(SignedInstallerTest, AnInstallerThatCannotBePutOrStartedLeavesTheProgramRunning)
+{
+    const QString installer = t.dataFile(QStringLiteral("aktualizacja/instalator"));
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        bool blockTheName;
+        QString message;
+    } cases[] = {
+        {"a folder holds its name", "#!/bin/sh\n", true, QStringLiteral("Błąd zapisu do pliku\n") + installer},
+        {"its interpreter is missing", "#!/brak/interpretera\n", false,
+         QStringLiteral("Nie można uruchomić instalatora:\n") + installer},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        t.dialogs.shown.clear();
+        QDir(installer).removeRecursively();
+        QFile::remove(installer);
+        if (c.blockTheName) {
+            ASSERT_TRUE(QDir().mkpath(installer + QStringLiteral("/zajete")));
+        }
+        downloadAndRun(signer->sign(c.content));
+        ASSERT_EQ(t.dialogs.shown.size(), 1u);
+        EXPECT_TRUE(t.dialogs.shown[0].text.startsWith(c.message)) << t.dialogs.shown[0].text.toStdString();
+        EXPECT_EQ(t.dialogs.shown[0].caption, QStringLiteral("Aktualizacja"));
+        EXPECT_EQ(t.dialogs.shown[0].icon, MsgIcon::Error);
+        EXPECT_EQ(started, 0);
+        EXPECT_TRUE(t.platform.opened.isEmpty());
+    }
+}
