@@ -214,6 +214,7 @@ bool Application::start(const QString &commandLine)
         return false;
     }
     const bool recovered = offerUnsavedClass(commandLine);
+    // The automatic update check: its answer comes later, on this thread.
     m_updateCheck.start(false);
     if (!recovered)
         openFromCommandLine(commandLine);
