@@ -44,14 +44,14 @@ TFAktualizacja::TFAktualizacja(AppEnv &env, UpdateServer &server, QNetworkAccess
     setModal(true);
     setFixedSize(402, 118);
 
-    label("Aktualna wersja:", 8, 8, 110, this);
-    AktualnaWersjaLabel = label("", 120, 8, 270, this, "AktualnaWersjaLabel");
-    label("Nowa wersja:", 8, 28, 110, this);
-    NowaWersjaLabel = label("", 120, 28, 270, this, "NowaWersjaLabel");
-    label("Postęp pobierania:", 8, 52, 110, this);
+    label("Aktualna wersja:", 8, 8, 118, this);
+    AktualnaWersjaLabel = label("", 128, 8, 266, this, "AktualnaWersjaLabel");
+    label("Nowa wersja:", 8, 28, 118, this);
+    NowaWersjaLabel = label("", 128, 28, 266, this, "NowaWersjaLabel");
+    label("Postęp pobierania:", 8, 52, 118, this);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setGeometry(120, 52, 274, 17);
+    ProgressBar->setGeometry(128, 52, 266, 17);
     ProgressBar->setTextVisible(false);
     StatusLabel = label("", 8, 88, 300, this, "StatusLabel");
     Button = new QPushButton(QStringLiteral("Zamknij"), this);
