@@ -210,3 +210,15 @@ TEST_F(UpdateCheckTest, TwoChecksAtOnceEachEndOnTheirOwn)
     EXPECT_EQ(http.requests.size(), 2u);
     EXPECT_EQ(t.dialogs.shown.size(), 2u);
 }
+
+TEST_F(UpdateCheckTest, TheCheckDoesNotWaitForMoreThanTheVersion)
+{
+    // A server that announces far more and never ends its answer.
+    TestHttpServer::Answer answer;
+    answer.body = versionFile({1, 4, 6}) + "dalej";
+    answer.length = 100000000;
+    answer.hold = true;
+    http.answers[kVersionPath] = answer;
+    run(true);
+    EXPECT_EQ(t.dialogs.texts(), QStringList{kCurrent + QStringLiteral("1.4.6\n\nBrak nowej wersji do pobrania.")});
+}

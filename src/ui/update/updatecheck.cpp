@@ -18,28 +18,37 @@ UpdateCheck::UpdateCheck(AppEnv &env, UpdateServer &server, QNetworkAccessManage
 void UpdateCheck::start(bool manual)
 {
     QNetworkReply *reply = m_network.get(UpdateServer::request(m_server.versionUrl()));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, manual] {
+    // The first 12 bytes are all the check reads: it need not wait for more.
+    auto handle = [this, reply, manual] {
+        reply->disconnect(this);
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool failed = !status.isValid() && reply->error() != QNetworkReply::NoError;
+        const QByteArray head = reply->read(12);
+        reply->abort();
         reply->deleteLater();
-        answered(reply, manual);
+        answered(failed, status.toInt(), head, manual);
         emit ended();
+    };
+    connect(reply, &QNetworkReply::readyRead, this, [reply, handle] {
+        if (reply->bytesAvailable() >= 12)
+            handle();
     });
+    connect(reply, &QNetworkReply::finished, this, handle);
 }
 
-void UpdateCheck::answered(QNetworkReply *reply, bool manual)
+void UpdateCheck::answered(bool failed, int status, const QByteArray &head, bool manual)
 {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
+    if (failed) {
         // No answer from the server at all.
         if (manual)
             m_env.dialogs().message(QStringLiteral("Błąd podczas próby połączenia z internetem"), kCaption,
                                     MsgIcon::Warning);
         return;
     }
-    const int code = status.toInt();
-    if (code == 404 || code == 500)
+    if (status == 404 || status == 500)
         return;
     const Version program = update::programVersion();
-    const Version server = update::readVersionFile(reply->read(12));
+    const Version server = update::readVersionFile(head);
     if (update::isNewer(server, program)) {
         newerVersion(server);
         return;

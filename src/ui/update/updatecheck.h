@@ -8,7 +8,6 @@
 
 class AppEnv;
 class QNetworkAccessManager;
-class QNetworkReply;
 class UpdateServer;
 
 // Asks the update server for its version and, when it is newer, asks the
@@ -38,7 +37,8 @@ signals:
     void ended();
 
 private:
-    void answered(QNetworkReply *reply, bool manual);
+    // failed: no answer at all; status: the HTTP status; head: up to 12 bytes of the answer.
+    void answered(bool failed, int status, const QByteArray &head, bool manual);
     void newerVersion(const update::Version &server);
 
     AppEnv &m_env;
