@@ -8,6 +8,7 @@ packages=(
   fonts-liberation poppler-utils
   fp-utils python3
   cups cups-client cups-ipp-utils printer-driver-cups-pdf
+  gpgv gnupg
 )
 missing=()
 for p in "${packages[@]}"; do

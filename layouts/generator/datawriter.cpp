@@ -79,6 +79,12 @@ bool DataWriter::writeBytes(const QString &relative, const QByteArray &bytes, bo
     return true;
 }
 
+void DataWriter::addFolder(const QString &relative)
+{
+    if (!m_folders.contains(relative))
+        m_folders.append(relative);
+}
+
 QStringList DataWriter::installationList() const
 {
     QStringList out;

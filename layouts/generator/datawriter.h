@@ -15,6 +15,9 @@ public:
     bool writeLines(const QString &relative, const QStringList &lines, bool installed = true);
     bool writeBytes(const QString &relative, const QByteArray &bytes, bool installed = true);
 
+    // A folder of the data folder that no installed file lies in.
+    void addFolder(const QString &relative);
+
     // "<FOLDER>" lines for every folder used, then "<PLIK>" lines in writing order.
     QStringList installationList() const;
 

@@ -1,6 +1,7 @@
 // Writes every data file of the program folder from the document layouts:
 // master calibrations, preview pictures and graphics, margin sets, place
-// lists, the empty settings file and the installation list that names them.
+// lists, the empty settings file and the installation list that names them
+// (with the folder for downloaded installers).
 // The output is the same byte for byte on every run.
 
 #include "calibrationdata.h"
@@ -38,6 +39,8 @@ int main(int argc, char **argv)
     out.writeLines(QStringLiteral("marginesy.set"), datagen::marginSets());
     out.writeLines(QStringLiteral("lista_miast.txt"), datagen::towns());
     out.writeLines(QStringLiteral("lista_woj.txt"), datagen::voivodeships());
+    // Where the update window puts a downloaded installer.
+    out.addFolder(QStringLiteral("aktualizacja"));
     if (out.failed())
         return 1;
     // The list itself stays in the program folder.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "httpserver.h"
 #include "testenv.h"
 #include "ui/app/application.h"
 
@@ -30,6 +31,8 @@ struct AppTest
     Application &make()
     {
         app = std::make_unique<Application>(t.platform, t.dialogs);
+        // The check at start asks a port where nothing listens, never the maker's server.
+        app->updateServer().setHost(QStringLiteral("127.0.0.1:%1").arg(TestHttpServer::closedPort()));
         return *app;
     }
 };

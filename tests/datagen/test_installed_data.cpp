@@ -227,8 +227,9 @@ TEST(InstallationList, NamesEveryInstalledFileAfterItsFolder)
         required << t.calibrationFile << t.backgrounds;
     for (const QString &file : required)
         EXPECT_TRUE(files.contains(file)) << s(file);
+    EXPECT_TRUE(folders.contains(QStringLiteral("aktualizacja"))) << "the update window downloads into it";
     // These stay in the program folder.
-    for (const char *file : {"pliki_katalogi.set", "kordaliva.svg"})
+    for (const char *file : {"pliki_katalogi.set", "kordaliva.svg", "aktualizacja.gpg"})
         EXPECT_FALSE(files.contains(QLatin1String(file))) << file;
 }
 

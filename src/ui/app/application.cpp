@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 
 const QString Application::kTitle = QStringLiteral("Kestro - Szkoła Zawodowa");
 const QString Application::kRecoveryCaption = QStringLiteral("Niezapisane dane");
@@ -28,7 +29,10 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_formattingDialog(m_env, m_renderer, m_documents, &m_mainWindow),
       m_importDialog(m_env, m_settings, m_classFile, m_student, m_documents, m_studentDialog, &m_mainWindow),
       m_classCheck(m_env, &m_mainWindow),
-      m_printing(m_env, m_settings, m_classFile, m_documents, m_renderer, m_mainWindow)
+      m_printing(m_env, m_settings, m_classFile, m_documents, m_renderer, m_mainWindow),
+      m_updateServer(m_settings),
+      m_updateCheck(m_env, m_updateServer, m_network),
+      m_updateWindow(m_env, m_updateServer, m_network, &m_mainWindow)
 {
     QGuiApplication::setApplicationName(kTitle);
     m_env.onDataFolderFailure = [this] { endAtOnce(); };
@@ -68,6 +72,15 @@ Application::Application(Platform &platform, Dialogs &dialogs)
         if (m_owner.owns())
             m_owner.record(m_mainWindow.modified(), m_mainWindow.currentFile());
     };
+    UpdateServer::useSystemProxy();
+    m_mainWindow.startUpdateCheck = [this](bool manual) { m_updateCheck.start(manual); };
+    m_updateCheck.modified = [this] { return m_mainWindow.modified(); };
+    m_updateCheck.showVersions = [this](const update::Version &program, const update::Version &server) {
+        m_updateWindow.setVersions(program, server);
+    };
+    m_updateCheck.handOver = [this] { m_mainWindow.AktualizacjaTimer->start(); };
+    m_mainWindow.showUpdateWindow = [this] { m_updateWindow.exec(); };
+    m_updateWindow.onInstallerStarted = [this] { m_mainWindow.quietClose = true; };
     m_server.onHandedFile = [this](const QString &path) { m_mainWindow.openHandedFile(path); };
     m_classFile.currentFile = [this] { return m_mainWindow.currentFile(); };
     m_classFile.setCurrentFile = [this](const QString &path) { m_mainWindow.setCurrentFile(path); };
@@ -202,7 +215,10 @@ bool Application::start(const QString &commandLine)
         endAtOnce();
         return false;
     }
-    if (!offerUnsavedClass(commandLine))
+    const bool recovered = offerUnsavedClass(commandLine);
+    // The automatic update check: its answer comes later, on this thread.
+    m_updateCheck.start(false);
+    if (!recovered)
         openFromCommandLine(commandLine);
     m_owner.record(m_mainWindow.modified(), m_mainWindow.currentFile());
     return true;

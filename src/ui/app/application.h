@@ -9,6 +9,7 @@
 #include "core/documents/document.h"
 #include "core/people/schooltemplate.h"
 #include "core/people/studentrecord.h"
+#include "core/update/updateserver.h"
 #include "ui/app/instance.h"
 #include "ui/app/classcheckwindow.h"
 #include "ui/app/mainwindow.h"
@@ -20,6 +21,10 @@
 #include "ui/people/studentdialog.h"
 #include "ui/render/formattingdialog.h"
 #include "ui/update/aboutdialog.h"
+#include "ui/update/updatecheck.h"
+#include "ui/update/updatewindow.h"
+
+#include <QNetworkAccessManager>
 
 #include <array>
 #include <memory>
@@ -52,6 +57,9 @@ public:
     TFImport &importDialog() { return m_importDialog; }
     TFSprawdzenie &classCheck() { return m_classCheck; }
     PrintCommands &printing() { return m_printing; }
+    UpdateServer &updateServer() { return m_updateServer; }
+    UpdateCheck &updateCheck() { return m_updateCheck; }
+    TFAktualizacja &updateWindow() { return m_updateWindow; }
     TFKalibracja &formattingDialog() { return m_formattingDialog; }
     ClassFile &classFile() { return m_classFile; }
     WorkingCopyOwner &workingCopyOwner() { return m_owner; }
@@ -95,6 +103,10 @@ private:
     std::array<std::unique_ptr<TFDokument>, kDocumentCount> m_editors;
     TFSprawdzenie m_classCheck;
     PrintCommands m_printing;
+    QNetworkAccessManager m_network;
+    UpdateServer m_updateServer;
+    UpdateCheck m_updateCheck;
+    TFAktualizacja m_updateWindow;
     bool m_mustEnd = false;
     bool m_handedOver = false;
 };

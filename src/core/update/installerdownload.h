@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+// Downloads the installer into a file in reads of at most kReadSize bytes.
+// Only an answer with a success status that delivers exactly its content
+// length counts as complete; anything less is a failure and removes the file.
+class InstallerDownload : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InstallerDownload(QNetworkAccessManager &network, QObject *parent = nullptr);
+    ~InstallerDownload() override;
+
+    enum class Outcome {
+        Complete,
+        ConnectionFailed,  // no answer from the server
+        ReadFailed,        // no success status, no content length, or fewer bytes than announced
+        WriteFailed,       // the file cannot be created or written
+    };
+    static constexpr qint64 kReadSize = 100;
+
+    // Starts the request; an earlier file at target is deleted once the
+    // answer's length is known. Ends with finished().
+    void start(const QNetworkRequest &request, const QString &target);
+    bool running() const { return !m_reply.isNull(); }
+
+signals:
+    void lengthKnown(qint64 length);
+    void bytesRead(qint64 count);  // one read, appended to the file
+    void finished(InstallerDownload::Outcome outcome);
+
+private:
+    bool begin();
+    void pump(bool atEnd);
+    void end();
+    void finish(Outcome outcome);
+
+    QNetworkAccessManager &m_network;
+    QPointer<QNetworkReply> m_reply;
+    QFile m_file;
+    bool m_begun = false;
+    qint64 m_length = 0;
+    qint64 m_received = 0;
+};
