@@ -93,9 +93,10 @@ TEST_F(EditorTest, EveryDocumentHasItsFieldsInReadingOrder)
             ASSERT_TRUE(w) << o.name.toStdString();
             EXPECT_TRUE(QRect(QPoint(0, 0), layout.editorPage).contains(w->geometry())) << o.name.toStdString();
             for (QWidget *other : fields) {
-                if (other->parentWidget() == w->parentWidget())
+                if (other->parentWidget() == w->parentWidget()) {
                     EXPECT_FALSE(other->geometry().intersects(w->geometry()))
                         << o.name.toStdString() << " / " << other->objectName().toStdString();
+                }
             }
             fields.push_back(w);
         }
@@ -299,8 +300,9 @@ TEST_F(EditorTest, BarsOfTheResultsPages)
         EXPECT_EQ(e.CertificateChoice->objectName(), QLatin1String(c.certificates));
         EXPECT_EQ(e.CertificateChoice->currentIndex(), 0);
         EXPECT_EQ(e.CertificateChoice->count(), 6);
-        if (c.id == DocId::ArkuszStr4b)
+        if (c.id == DocId::ArkuszStr4b) {
             EXPECT_EQ(e.CertificateChoice->itemText(1), QStringLiteral("MEN-I/17a-w/2 Klasa 1 z wyr."));
+        }
         EXPECT_EQ(e.ColumnChoice ? e.ColumnChoice->objectName() : QString(), QLatin1String(c.columns));
         EXPECT_EQ(e.NamesCheck->objectName(), QLatin1String(c.names));
         EXPECT_EQ(e.LoadCertificateButton->text(), c.load);
