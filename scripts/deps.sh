@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program and its tests need, when missing.
+# Installs the Debian packages the program and its tests need, when missing;
+# with arguments, those packages instead.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
@@ -10,6 +11,7 @@ packages=(
   cups cups-client cups-ipp-utils printer-driver-cups-pdf
   gpgv gnupg
 )
+[ $# -eq 0 ] || packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
