@@ -78,6 +78,11 @@ TEST(UpdateServer, HostComesFromTheSettingsOrIsTheMakers)
               QStringLiteral("http://127.0.0.1:8080/kestro/kordaliva/program/2013/kdl_wersja.bin"));
     EXPECT_EQ(server.installerUrl().toString(),
               QStringLiteral("http://127.0.0.1:8080/kestro/kordaliva/program/2013/kdlsetup.exe"));
+    writeLines(t.dataFile(QStringLiteral("ustawienia.set")), {QStringLiteral("<SERWER AKTUALIZACJI> szkola.local:81\t ")});
+    EXPECT_EQ(server.host(), QStringLiteral("szkola.local:81")) << "blanks around the name";
+    EXPECT_TRUE(server.versionUrl().isValid());
+    writeLines(t.dataFile(QStringLiteral("ustawienia.set")), {QStringLiteral("<SERWER AKTUALIZACJI>  ")});
+    EXPECT_EQ(server.host(), QStringLiteral("www.kestro.pl")) << "only blanks";
 }
 
 TEST(UpdateServer, AHostSettingCannotChangeSchemePathOrCredentials)

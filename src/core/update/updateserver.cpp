@@ -14,7 +14,8 @@ QString UpdateServer::host()
 {
     if (!m_fixedHost.isEmpty())
         return m_fixedHost;
-    const QString host = m_settings.strFunWczytajDanaZPlikuUstawien(kHostKey);
+    // Blanks typed around the name are no part of it.
+    const QString host = m_settings.strFunWczytajDanaZPlikuUstawien(kHostKey).trimmed();
     return host.isEmpty() ? kDefaultHost : host;
 }
 

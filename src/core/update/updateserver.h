@@ -22,7 +22,7 @@ public:
 
     // Asks this host ("name" or "name:port") instead of the one of the settings.
     void setHost(const QString &host) { m_fixedHost = host; }
-    // The setting, or the maker's host when it is empty or absent.
+    // The setting without blanks around it, or the maker's host when it is empty or absent.
     QString host();
 
     QUrl versionUrl() { return url(host(), kVersionPath); }
