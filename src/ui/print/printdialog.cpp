@@ -490,9 +490,13 @@ void TFDrukuj::BitBtn1Click()
                                 QStringLiteral("Brak wyboru"), MsgIcon::Warning);
         return;
     }
+    saveEdits(set);
+}
+
+bool TFDrukuj::saveEdits(const MarginSet &set)
+{
     // The set moves to the end of the file; the list keeps its order until the next reload.
-    if (m_file.bFunSkasujWpis(set.name))
-        m_file.bFunZapiszUstawieniaMarginesow(set);
+    return m_file.bFunSkasujWpis(set.name) && m_file.bFunZapiszUstawieniaMarginesow(set);
 }
 
 void TFDrukuj::BitBtn2Click()
@@ -676,8 +680,7 @@ bool TFDrukuj::applyTestSheet(const testsheet::PageError errors[2])
         }
     }
     showSet(set);
-    // Saved as "Zapisz edycje ustawień" saves: the set moves to the end of the file.
-    if (!m_file.bFunSkasujWpis(set.name) || !m_file.bFunZapiszUstawieniaMarginesow(set))
+    if (!saveEdits(set))
         return false;
     dialogs.message(QStringLiteral("Ustawienia „%1” poprawiono i zapisano.\nWydrukuj arkusz próbny jeszcze raz, "
                                    "aby sprawdzić poprawkę.")

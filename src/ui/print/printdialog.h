@@ -69,6 +69,8 @@ private:
     void sheetChanged();
     void ZapiszButtonClick();
     void BitBtn1Click();
+    // Saves the set in place of its old line, as "Zapisz edycje ustawień" does.
+    bool saveEdits(const MarginSet &set);
     void BitBtn2Click();
     void ResetButtonClick();
     void DrukujButtonClick();
