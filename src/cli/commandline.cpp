@@ -219,7 +219,12 @@ int draw(const Options &o, Platform &platform, QTextStream &err, Drawn *drawn)
     QStringList marginLines;
     linefile::read(env.dataPath(QStringLiteral("marginesy.set")), &marginLines);
     const QStringList setNames = marginsets::names(marginLines);
-    const QString setName = o.margins.isEmpty() ? setNames.value(type->preset.marginSet) : o.margins;
+    QStringList masterLines;
+    linefile::read(env.programPath(QStringLiteral("marginesy.set")), &masterLines);
+    // The document's own set, wherever edits have moved it in the user's file.
+    const QString setName =
+        o.margins.isEmpty() ? setNames.value(marginsets::presetIndex(setNames, masterLines, type->preset.marginSet))
+                            : o.margins;
     Drawn d;
     d.type = type;
     if (setName.isEmpty() || !marginsets::load(marginLines, setName, &d.choice.margins)) {

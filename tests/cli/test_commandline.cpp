@@ -148,6 +148,22 @@ TEST_F(CommandLineTest, BadRequestsGetAMessageAndAnExitCode)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+// The user's margin file after edits: sets moved to its end, others deleted.
+// A document still prints with the set of its own name.
+TEST_F(CommandLineTest, TheDocumentsMarginSetIsFoundByName)
+{
+    const QString pdf = home.filePath(QStringLiteral("arkusz.pdf"));
+    const QStringList args{QStringLiteral("export-pdf"), kClass, QStringLiteral("--document"), QStringLiteral("ArkuszStr2"),
+                           QStringLiteral("-o"), pdf};
+    ASSERT_EQ(run(args), 0) << err.toStdString();
+    const QString sets = home.filePath(QStringLiteral("share/Kestro-Kordaliva/marginesy.set"));
+    writeLines(sets, {QStringLiteral("<A4 poziomo - arkusz ocen>10,287,10,200,10,287,10,200"),
+                      QStringLiteral("<A4 pionowo - świadectwa>12,198,10,286,12,198,10,286")});
+    QFile::remove(pdf);
+    EXPECT_EQ(run(args), 0) << err.toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
 TEST_F(CommandLineTest, AnExportWithNothingToWriteFailsAndLeavesTheTargetAlone)
 {
     const QString pdf = home.filePath(QStringLiteral("stary.pdf"));

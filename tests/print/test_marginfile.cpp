@@ -1,6 +1,7 @@
 #include "core/data/codepage.h"
 #include "core/data/linefile.h"
 #include "core/print/marginfile.h"
+#include "core/print/marginsets.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -273,6 +274,31 @@ TEST_F(MarginFileTest, FailuresAreReportedAndLeaveTheFileAsItWas)
         if (c.fileExists) {
             EXPECT_EQ(readBytes(set), content);
         }
+    }
+}
+
+// A document's set is the one of its name in the master copy, wherever saving
+// and deleting have moved it in the user's file.
+TEST(MarginSetPreset, TheSetIsFoundByItsNameInTheMasterCopy)
+{
+    const QStringList master{u8("<A4 pionowo>1,2,3,4,5,6,7,8"), u8("<A4 szersze>1,2,3,4,5,6,7,8"),
+                             u8("<A4 poziomo>1,2,3,4,5,6,7,8")};
+    const struct
+    {
+        QStringList names;
+        int preset;
+        int expected;
+    } cases[] = {
+        {{u8("A4 pionowo"), u8("A4 szersze"), u8("A4 poziomo")}, 0, 0},
+        {{u8("A4 szersze"), u8("A4 poziomo"), u8("A4 pionowo")}, 0, 2},  // saved edits moved it to the end
+        {{u8("A4 poziomo")}, 2, 0},                                       // the others deleted
+        {{u8("Moja"), u8("Druga"), u8("Trzecia")}, 1, 1},                 // renamed: its place counts
+        {{u8("Moja")}, 2, -1},
+        {{u8("A4 pionowo")}, -1, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.names.join(u',').toStdString() + " " + std::to_string(c.preset));
+        EXPECT_EQ(marginsets::presetIndex(c.names, master, c.preset), c.expected);
     }
 }
 

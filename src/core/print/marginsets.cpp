@@ -50,4 +50,15 @@ bool load(const QStringList &lines, const QString &name, MarginSet *set)
     return found;
 }
 
+int presetIndex(const QStringList &names, const QStringList &masterLines, int preset)
+{
+    if (preset < 0)
+        return -1;
+    const QString presetName = marginsets::names(masterLines).value(preset);
+    const int index = presetName.isEmpty() ? -1 : int(names.indexOf(presetName));
+    if (index >= 0)
+        return index;
+    return preset < names.size() ? preset : -1;
+}
+
 }  // namespace marginsets

@@ -25,5 +25,9 @@ QStringList names(const QStringList &lines);
 // The values of the set whose line contains "<" + name + ">"; the last such
 // line wins. False when no line holds the name.
 bool load(const QStringList &lines, const QString &name, MarginSet *set);
+// Where in names the set of a document's preset stands: the preset counts in
+// the master copy, whose order saving and deleting sets do not change. -1
+// when neither its name nor its position is found.
+int presetIndex(const QStringList &names, const QStringList &masterLines, int preset);
 
 }  // namespace marginsets

@@ -396,15 +396,9 @@ void TFDrukuj::reloadSets(const QString &prefer)
             index = int(names.indexOf(forSheet));
     }
     if (index < 0 && m_presetSet >= 0) {
-        // The preset's index counts in the master copy: saving edits moves a
-        // set to the end of the user's file, and deleting shifts the rest.
         QStringList master;
         linefile::read(m_file.masterPath(), &master);
-        const QString presetName = marginsets::names(master).value(m_presetSet);
-        if (!presetName.isEmpty())
-            index = int(names.indexOf(presetName));
-        if (index < 0 && m_presetSet < names.size())
-            index = m_presetSet;
+        index = marginsets::presetIndex(names, master, m_presetSet);
     }
     if (index < 0)
         index = int(names.indexOf(lastUsed));
