@@ -48,12 +48,14 @@ struct CommandsTest : ::testing::Test
         w = &app->mainWindow();
         w->showStudentDialog = [this](bool edit) {
             windows << (edit ? QStringLiteral("uczeń: edycja ") + app->student().key : QStringLiteral("uczeń: nowy"));
+            return true;
         };
         w->showSchoolTemplate = [this] { windows << QStringLiteral("szablon"); };
         w->showDocumentEditor = [this](DocId id) {
             windows << QStringLiteral("edytor ") + catalogue::type(id).treeLabel;
             // "OK" of an editor rebuilds the tree.
             app->classFile().bFunWczytajListeUczniow();
+            return true;
         };
         w->showPrintDialog = [this](const DocumentType &t) {
             windows << QStringLiteral("druk ") + t.treeLabel + (w->printing ? QStringLiteral(" (drukowanie)") : QString()) +
@@ -128,7 +130,7 @@ TEST_F(CommandsTest, TheSelectionDecidesWhatTheCommandsWorkOnAndThePopUpOffers)
     }
 }
 
-TEST_F(CommandsTest, CommandsWithoutTheirSelectionWarnAndOnlySomeMarkTheClass)
+TEST_F(CommandsTest, CommandsWithoutTheirSelectionWarnAndChangeNothing)
 {
     using Command = void (*)(TFGlowna &);
     const struct
@@ -136,14 +138,13 @@ TEST_F(CommandsTest, CommandsWithoutTheirSelectionWarnAndOnlySomeMarkTheClass)
         Command command;
         int child;
         QString warning;
-        bool marks;
     } cases[] = {
-        {[](TFGlowna &m) { m.EdytujDaneUczniaToolButtonClick(); }, -2, QStringLiteral("Nie wybrano ucznia z listy"), true},
-        {[](TFGlowna &m) { m.UsunUczniaToolButtonClick(); }, -2, QStringLiteral("Nie wybrano ucznia z listy"), true},
-        {[](TFGlowna &m) { m.EdytujSwiadectwoToolButtonClick(); }, -1, QStringLiteral("Nie wybrano świadectwa z listy"), true},
-        {[](TFGlowna &m) { m.EdytujSwiadectwoToolButtonClick(); }, 13, QStringLiteral("Nie wybrano świadectwa z listy"), true},
-        {[](TFGlowna &m) { m.DrukujToolButtonClick(); }, 13, QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"), false},
-        {[](TFGlowna &m) { m.DrukujToolButtonClick(); }, -2, QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"), false},
+        {[](TFGlowna &m) { m.EdytujDaneUczniaToolButtonClick(); }, -2, QStringLiteral("Nie wybrano ucznia z listy")},
+        {[](TFGlowna &m) { m.UsunUczniaToolButtonClick(); }, -2, QStringLiteral("Nie wybrano ucznia z listy")},
+        {[](TFGlowna &m) { m.EdytujSwiadectwoToolButtonClick(); }, -1, QStringLiteral("Nie wybrano świadectwa z listy")},
+        {[](TFGlowna &m) { m.EdytujSwiadectwoToolButtonClick(); }, 13, QStringLiteral("Nie wybrano świadectwa z listy")},
+        {[](TFGlowna &m) { m.DrukujToolButtonClick(); }, 13, QStringLiteral("Zaznacz świadectwo które chciesz wydrukować")},
+        {[](TFGlowna &m) { m.DrukujToolButtonClick(); }, -2, QStringLiteral("Zaznacz świadectwo które chciesz wydrukować")},
     };
     for (const auto &c : cases) {
         w->setModified(false);
@@ -154,7 +155,8 @@ TEST_F(CommandsTest, CommandsWithoutTheirSelectionWarnAndOnlySomeMarkTheClass)
         EXPECT_EQ(a.t.dialogs.shown[0].text, c.warning);
         EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Brak wyboru"));
         EXPECT_EQ(a.t.dialogs.shown[0].icon, MsgIcon::Warning);
-        EXPECT_EQ(w->modified(), c.marks) << c.warning.toStdString();
+        // Nothing changed, so there is nothing to save at the end.
+        EXPECT_FALSE(w->modified()) << c.warning.toStdString();
     }
     EXPECT_TRUE(windows.isEmpty());
 }
@@ -246,12 +248,134 @@ TEST_F(CommandsTest, PrintingDrawsForPaperAndFormattingRereadsTheTree)
     EXPECT_FALSE(w->printing);
     EXPECT_FALSE(w->modified());
     w->Formatowaniewiadectwapodstawowe1Click();
-    EXPECT_EQ(w->selectedDocument(), QString());  // the tree was rebuilt
+    // The tree was rebuilt; the node is found and read again.
+    EXPECT_EQ(w->selectedDocument(), QStringLiteral("MEN-I/17/2 klasa I"));
     w->Ustawieniaczcionki1Click();
     EXPECT_FALSE(app->renderer().state.formattingMode);
     EXPECT_EQ(windows, (QStringList{QStringLiteral("druk MEN-I/17/2 klasa I (drukowanie)"),
                                     QStringLiteral("formatowanie podstawowe (tryb)"),
                                     QStringLiteral("formatowanie zaawansowane (tryb)")}));
+}
+
+// However a node became the selected one, its student is what the commands
+// work on, and the pop-up offers what fits that node.
+TEST_F(CommandsTest, EveryWayOfSelectingReadsTheStudentBeforeACommandUsesIt)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->TreeView->expandAll();
+    QWidget *viewport = w->TreeView->viewport();
+    auto at = [&](const QString &student, int child) {
+        return w->TreeView->visualItemRect(node(student, child)).center();
+    };
+    // Jan's entry holds his record; the test starts from Anna's.
+    const QString jan = QStringLiteral("Nowak Jan");
+    using Way = std::function<void()>;
+    const std::pair<const char *, Way> ways[] = {
+        {"left click", [&] { QTest::mouseClick(viewport, Qt::LeftButton, {}, at(jan, 0)); }},
+        {"right click",
+         [&] {
+             QTest::mouseClick(viewport, Qt::RightButton, {}, at(jan, 0));
+             EXPECT_TRUE(popupEntry(QStringLiteral("Edytuj wybrane świadectwo"))->isEnabled());
+             EXPECT_TRUE(popupEntry(QStringLiteral("Edytuj dane ucznia"))->isEnabled());
+             w->popupMenu()->hide();
+         }},
+        {"press on one node, release on another",
+         [&] {
+             QTest::mousePress(viewport, Qt::LeftButton, {}, at(QStringLiteral("Kowalska Anna"), 1));
+             QTest::mouseMove(viewport, at(jan, 0));
+             QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(jan, 0));
+         }},
+        {"Space on the focused node",
+         [&] {
+             w->TreeView->clearSelection();
+             w->TreeView->selectionModel()->setCurrentIndex(w->TreeView->indexFromItem(node(jan, 0)),
+                                                            QItemSelectionModel::NoUpdate);
+             QTest::keyClick(w->TreeView, Qt::Key_Space);
+         }},
+        {"Down from the student above", [&] {
+             select(QStringLiteral("Kowalska Anna"));
+             w->TreeView->collapseAll();
+             w->TreeView->setFocus();
+             QTest::keyClick(w->TreeView, Qt::Key_Down);
+             QTest::keyClick(w->TreeView, Qt::Key_Right);
+             QTest::keyClick(w->TreeView, Qt::Key_Down);
+             w->TreeView->expandAll();
+         }},
+    };
+    QString seen;
+    w->showStudentDialog = [&](bool) {
+        seen = app->student().key;
+        return false;
+    };
+    w->showDocumentEditor = [&](DocId) {
+        seen = app->student().key;
+        return false;
+    };
+    w->showPrintDialog = [&](const DocumentType &) {
+        seen = RecordingDevice::play(app->renderer().page(0))->allTexts().join(u',');
+    };
+    using Command = void (TFGlowna::*)();
+    const std::pair<Command, QString> commands[] = {
+        {&TFGlowna::EdytujDaneUczniaToolButtonClick, jan},
+        {&TFGlowna::EdytujSwiadectwoToolButtonClick, jan},
+        {&TFGlowna::EksportujPdfClick, QStringLiteral("Jan Nowak")},  // the name drawn on the page
+    };
+    for (const auto &[name, way] : ways) {
+        for (const auto &[command, expected] : commands) {
+            SCOPED_TRACE(name);
+            select(QStringLiteral("Kowalska Anna"), 0);
+            ASSERT_NE(app->student().key, jan);
+            way();
+            ASSERT_EQ(w->selectedStudent(), jan);
+            ASSERT_EQ(w->selectedDocument(), QStringLiteral("MEN-I/17/2 klasa I"));
+            seen.clear();
+            (w->*command)();
+            EXPECT_EQ(seen, expected);
+        }
+    }
+}
+
+// The formatting dialog fills every document with samples: none of them may
+// stay in the documents a student's entry is written from.
+TEST_F(CommandsTest, AfterFormattingTheSelectedStudentIsReadAgain)
+{
+    select(QStringLiteral("Nowak Jan"), 0);
+    std::vector<Document> before;
+    for (const DocumentType &t : catalogue::all())
+        before.push_back(app->documents()[t.id]);
+    const StudentRecord student = app->student();
+    w->showFormattingDialog = [&](bool) {
+        for (const DocumentType &t : catalogue::all())
+            app->documents()[t.id].vFunWstawPrzykladoweDane();
+    };
+    w->Formatowaniewiadectwapodstawowe1Click();
+    for (const DocumentType &t : catalogue::all())
+        EXPECT_TRUE(app->documents()[t.id] == before[size_t(catalogue::index(t.id))]) << t.idName.toStdString();
+    EXPECT_EQ(app->student().key, student.key);
+    EXPECT_EQ(RecordingDevice::play(app->renderer().page(0))->allTexts(), QStringList{QStringLiteral("Jan Nowak")});
+
+    // Nothing selected: the samples are gone all the same.
+    select(QStringLiteral("nikt"));
+    w->Formatowaniewiadectwapodstawowe1Click();
+    Document empty(DocId::Klasa1);
+    empty.vFunWyczyscPola();
+    EXPECT_TRUE(app->documents()[DocId::Klasa1] == empty);
+}
+
+// Nothing was changed, so nothing is reported and nothing is left to save.
+TEST_F(CommandsTest, ACancelledFirstStudentOfANewClassIsNoError)
+{
+    a.t.dialogs.answers = {MsgAnswer::No};
+    w->NowyPlikToolButtonClick();
+    a.t.dialogs.shown.clear();
+    w->showStudentDialog = [](bool) { return false; };
+    w->DodajUczniaToolButtonClick();
+    EXPECT_TRUE(a.t.dialogs.shown.empty()) << a.t.dialogs.shown.front().text.toStdString();
+    EXPECT_FALSE(QFile::exists(a.t.dataFile(QStringLiteral("logi.txt"))) &&
+                 readBytes(a.t.dataFile(QStringLiteral("logi.txt"))).contains("data_temp.tmp"));
+    EXPECT_TRUE(treeKeys(*w).isEmpty());
+    EXPECT_FALSE(w->modified());
 }
 
 TEST_F(CommandsTest, AddingAStudentStartsFromEmptyDocumentsAndEditingNeedsOne)

@@ -50,8 +50,10 @@ struct EditingTest : ::testing::Test
             ASSERT_TRUE(editor);
             QApplication::setActiveWindow(editor);
             user(*editor);
-            if (editor->isVisible())
-                editor->AnulujButton->click();
+            if (editor->isVisible()) {
+                ADD_FAILURE() << "the editor is still open";
+                editor->done(QDialog::Rejected);
+            }
         });
         w->EdytujSwiadectwoToolButtonClick();
     }
@@ -77,14 +79,48 @@ TEST_F(EditingTest, EnterSavesTheStudentAndThePreviewShowsIt)
 TEST_F(EditingTest, EscapeLeavesTheClassAsItWas)
 {
     const QByteArray before = readBytes(a.t.dataFile(QStringLiteral("data_temp.tmp")));
-    edit([](TFDokument &e) {
+    edit([this](TFDokument &e) {
         auto *town = qobject_cast<QLineEdit *>(e.field(QStringLiteral("ZMIENNA_SzkolaMiasto_STR1_DATA_EDIT")));
         town->setFocus();
         typeText(town, QStringLiteral("Łodzi"));
+        a.t.dialogs.answers = {MsgAnswer::Yes};
         QTest::keyClick(town, Qt::Key_Escape);
     });
     EXPECT_EQ(readBytes(a.t.dataFile(QStringLiteral("data_temp.tmp"))), before);
     EXPECT_TRUE(RecordingDevice::play(app->renderer().page(0))->allTexts().isEmpty());
+    // Nothing changed: the end of the program asks nothing.
+    EXPECT_FALSE(w->modified());
+}
+
+// F2, a changed surname and PESEL, "Anuluj": a document's "OK" later writes
+// the student as he was, under his one entry.
+TEST_F(EditingTest, ACancelledStudentDialogNeverReachesTheFile)
+{
+    QTimer::singleShot(0, [this] {
+        auto *dialog = qobject_cast<TFDaneUcznia *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->Nazwisko_DATA_EDIT->setText(QStringLiteral("Kowalski"));
+        dialog->NrPesel_DATA_EDIT->setText(QStringLiteral("01234567890"));
+        dialog->AnulujButton->click();
+    });
+    w->EdytujDaneUczniaToolButtonClick();
+    EXPECT_FALSE(w->modified());
+    EXPECT_EQ(app->student().Nazwisko_DATA_EDIT, QStringLiteral("Nowak"));
+
+    for (int i = 0; i < 2; ++i) {
+        edit([](TFDokument &e) {
+            auto *town = qobject_cast<QLineEdit *>(e.field(QStringLiteral("ZMIENNA_SzkolaMiasto_STR1_DATA_EDIT")));
+            town->setFocus();
+            typeText(town, QStringLiteral("x"));
+            e.OKButton->click();
+        });
+    }
+    const QStringList lines = readLines(a.t.dataFile(QStringLiteral("data_temp.tmp")));
+    EXPECT_EQ(lines.filter(QStringLiteral("<DANE SWIADECTW DLA: ")), QStringList{QStringLiteral("<DANE SWIADECTW DLA: Nowak Jan>")});
+    EXPECT_TRUE(lines.contains(QStringLiteral("\t\t<Nazwisko_DATA_EDIT>Nowak")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("01234567890")).isEmpty());
+    EXPECT_TRUE(lines.filter(QStringLiteral("Kowalski")).isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral("\t\t<ZMIENNA_SzkolaMiasto_STR1_DATA_EDIT>xx")));
 }
 
 }  // namespace

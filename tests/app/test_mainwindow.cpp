@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, DeletingAStudentAsksAndNeedsASelection)
 {
     EXPECT_FALSE(popupEntry(QStringLiteral("Usuń dane ucznia"))->isEnabled());
     w->UsunUczniaToolButtonClick();
-    EXPECT_TRUE(w->modified());
+    EXPECT_FALSE(w->modified());
     ASSERT_EQ(a.t.dialogs.shown.size(), 1u);
     EXPECT_EQ(a.t.dialogs.shown[0].text, QStringLiteral("Nie wybrano ucznia z listy"));
     EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Brak wyboru"));
@@ -111,6 +111,7 @@ TEST_F(MainWindowTest, DeletingAStudentAsksAndNeedsASelection)
         EXPECT_EQ(a.t.dialogs.shown.back().caption, QStringLiteral("Usuń"));
         EXPECT_EQ(a.t.dialogs.shown.back().icon, MsgIcon::Warning);
         EXPECT_EQ(treeKeys().size(), answer == MsgAnswer::Yes ? 1 : 2);
+        EXPECT_EQ(w->modified(), answer == MsgAnswer::Yes);
     }
     EXPECT_EQ(treeKeys(), QStringList{QStringLiteral("Nowak Jan")});
     // The user's file keeps both until saved.
@@ -138,8 +139,39 @@ TEST_F(MainWindowTest, NewAsksToSaveUnsavedChangesAndOnlyThenEmptiesEverything)
     EXPECT_TRUE(treeKeys().isEmpty());
     EXPECT_EQ(w->currentFile(), QString());
     EXPECT_FALSE(QFile::exists(a.t.dataFile(QStringLiteral("data_temp.tmp"))));
-    EXPECT_TRUE(w->modified());  // left as it was
+    // The user let the changes go: the end of the program has nothing to ask.
+    EXPECT_FALSE(w->modified());
     EXPECT_TRUE(w->PageControl->isTabVisible(1));  // the empty first certificate is shown
+}
+
+// A class that should have been saved first is never replaced unsaved.
+TEST_F(MainWindowTest, OpenStopsWhenTheOfferedSaveFailsOrIsCancelled)
+{
+    const QString other = a.t.root.filePath(QStringLiteral("inna.kdl"));
+    writeBytes(other, classWith({QStringLiteral("Zieliński Piotr")}));
+    const QByteArray work = readBytes(a.t.dataFile(QStringLiteral("data_temp.tmp")));
+    const std::function<void()> opens[] = {
+        [&] {
+            a.t.dialogs.fileAnswers = {std::nullopt, other};
+            w->OtworzPlikToolButtonClick();
+        },
+        [&] {
+            a.t.dialogs.fileAnswers = {std::nullopt};
+            w->openHandedFile(other);
+        },
+    };
+    for (const auto &open : opens) {
+        w->setModified(true);
+        // Without a file of its own the save asks for a name, and the user cancels.
+        w->setCurrentFile(QString());
+        a.t.dialogs.answers = {MsgAnswer::Yes};
+        open();
+        EXPECT_EQ(a.t.dialogs.shown.back().text, QStringLiteral("Czy chcesz zapisać zmiany ?"));
+        EXPECT_EQ(treeKeys(), (QStringList{QStringLiteral("Kowalska Anna"), QStringLiteral("Nowak Jan")}));
+        EXPECT_EQ(readBytes(a.t.dataFile(QStringLiteral("data_temp.tmp"))), work);
+        EXPECT_TRUE(w->modified());
+        EXPECT_EQ(w->currentFile(), QString());
+    }
 }
 
 TEST_F(MainWindowTest, OpenReplacesTheClassOrLeavesNoneOpenOnFailure)

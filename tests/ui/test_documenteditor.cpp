@@ -8,8 +8,11 @@
 #include "testenv.h"
 #include "ui/documents/memoedit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QCompleter>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -72,6 +75,28 @@ struct EditorTest : ::testing::Test
     }
     // Reads the student back from the working copy, as a tree click does.
     void reread() { ASSERT_TRUE(file.bFunWczytajDaneUcznia(student.key)); }
+    // The first field of a kind with a typing limit in that range that the
+    // user fills (not one that shows the student's record).
+    static const LayoutObject *limited(DocId id, FieldKind kind, int atLeast, int atMost)
+    {
+        Document probe(id);
+        for (const LayoutObject &o : layouts::of(id).objects) {
+            if (o.kind() != kind || o.maxLength < atLeast || o.maxLength > atMost || !fieldname::isVariable(o.name) ||
+                !probe.setText(o.name, QStringLiteral("x")))
+                continue;
+            probe.applyStudent(StudentRecord());
+            if (probe.text(o.name) == QLatin1String("x"))
+                return &o;
+        }
+        ADD_FAILURE() << "no such field";
+        return nullptr;
+    }
+    // The line a user's text goes into, and the widget that has the keyboard.
+    static QLineEdit *lineOf(QWidget *w)
+    {
+        auto *combo = qobject_cast<QComboBox *>(w);
+        return combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(w);
+    }
 };
 
 // Every document: a widget for each saved variable, inside its page and
@@ -165,6 +190,7 @@ TEST_F(EditorTest, EscapeDiscardsWhatWasTypedAndFilled)
     typeText(edit, QStringLiteral("dobre"));
     e.ClearButton->click();
     EXPECT_TRUE(fieldOf<QLineEdit>("ZMIENNA_Zachowanie1_DATA_EDIT")->text().isEmpty());
+    t.dialogs.answers = {MsgAnswer::Yes};
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_FALSE(e.isVisible());
     EXPECT_EQ(docs[DocId::ArkuszStr2].text(QStringLiteral("ZMIENNA_Zachowanie1_DATA_EDIT")), QStringLiteral("wzorowe"));
@@ -200,6 +226,198 @@ TEST_F(EditorTest, StudentFieldsOfTheFirstSheetPagesAreReadOnly)
         EXPECT_EQ(fieldOf<QLineEdit>("ZMIENNA_NrPesel11_DATA_EDIT")->text(), QStringLiteral("5"));
         EXPECT_FALSE(fieldOf<QLineEdit>("ZMIENNA_UrodzonyMiasto_DATA_EDIT")->isReadOnly());
         EXPECT_FALSE(fieldOf<QLineEdit>("ZMIENNA_WZawodzie_DATA_EDIT")->isReadOnly());
+    }
+}
+
+// What the field shows is what the document holds and the file gets, however
+// the text came in and whatever the limit refused.
+TEST_F(EditorTest, TheSavedValueIsTheTextTheFieldShows)
+{
+    enum How { Typing, Pasting, Dropping };
+    const DocId documents[] = {DocId::Klasa1, DocId::Wywiadowka, DocId::ArkuszStr2b};
+    for (DocId id : documents) {
+        for (FieldKind kind : {FieldKind::Edit, FieldKind::ComboBox}) {
+            for (How how : {Typing, Pasting, Dropping}) {
+                SCOPED_TRACE(catalogue::type(id).idName.toStdString() + (kind == FieldKind::Edit ? " edit " : " list ") +
+                             std::to_string(how));
+                const LayoutObject *o = limited(id, kind, 2, 40);
+                ASSERT_TRUE(o);
+                docs[id].setText(o->name, QString());
+                open(id);
+                QWidget *w = editor->field(o->name);
+                QLineEdit *line = lineOf(w);
+                w->setFocus();
+                // The first part fits; what comes after it is too much.
+                const QString fits = QStringLiteral("Żółć").repeated(20).left(o->maxLength - 1);
+                const QString text = fits + QStringLiteral("xyz");
+                typeText(w, fits.left(1));
+                switch (how) {
+                case Typing: typeText(w, text.mid(1)); break;
+                case Pasting:
+                    QGuiApplication::clipboard()->setText(text.mid(1));
+                    line->paste();
+                    break;
+                case Dropping: line->insert(text.mid(1)); break;
+                }
+                EXPECT_EQ(line->text(), text.left(o->maxLength));
+                EXPECT_EQ(docs[id].text(o->name), line->text());
+                editor->OKButton->click();
+                docs.clearAll();
+                reread();
+                EXPECT_EQ(docs[id].text(o->name), text.left(o->maxLength));
+                editor->hide();
+            }
+        }
+    }
+}
+
+TEST_F(EditorTest, ARefusedKeystrokeKeepsTheCursorAndAPasteKeepsWhatFits)
+{
+    open(DocId::Klasa1);
+    const LayoutObject *year = limited(DocId::Klasa1, FieldKind::Edit, 4, 4);
+    EXPECT_TRUE(year->name.contains(QLatin1String("Rok")));
+    ASSERT_TRUE(year);
+    auto *edit = fieldOf<QLineEdit>(year->name.toLatin1().constData());
+    edit->setFocus();
+    typeText(edit, QStringLiteral("200912"));
+    EXPECT_EQ(edit->text(), QStringLiteral("2009"));
+    EXPECT_EQ(edit->cursorPosition(), 4);
+    // Into the middle, over a selection of one: only one character fits.
+    edit->setSelection(1, 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+    edit->paste();
+    EXPECT_EQ(edit->text(), QStringLiteral("2x09"));
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    EXPECT_EQ(docs[DocId::Klasa1].text(year->name), QStringLiteral("2x09"));
+}
+
+// Keys a teacher filling a column of grades presses.
+TEST_F(EditorTest, UpAndDownMoveBetweenRowsAndNeverChangeAGrade)
+{
+    TFDokument &e = open(DocId::Klasa1);
+    e.tabs()->setCurrentIndex(1);
+    auto *polish = fieldOf<QComboBox>("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX");
+    polish->setFocus();
+    typeText(polish, QStringLiteral("dobry"));
+    QTest::keyClick(polish, Qt::Key_Down);
+    QWidget *below = QApplication::focusWidget();
+    ASSERT_NE(below, polish);
+    EXPECT_TRUE(e.field(below->objectName()));
+    EXPECT_GT(below->geometry().top(), polish->geometry().top());
+    // The row below holds a field that overlaps this one's column.
+    EXPECT_LT(qAbs(below->geometry().center().x() - polish->geometry().center().x()), polish->width());
+    QTest::keyClick(below, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), polish);
+    QTest::keyClick(polish, Qt::Key_PageDown);
+    EXPECT_EQ(polish->currentText(), QStringLiteral("dobry"));
+    EXPECT_EQ(docs[DocId::Klasa1].text(QStringLiteral("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX")), QStringLiteral("dobry"));
+    // Alt+Down opens the list, which is still there to choose from.
+    QTest::keyClick(polish, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(polish->view()->isVisible());
+    polish->hidePopup();
+}
+
+TEST_F(EditorTest, EnterInAListKeepsTheTypedTextAndTheFirstEnterOnlyClosesTheSuggestions)
+{
+    {
+        TFDokument &e = open(DocId::Klasa1);
+        e.tabs()->setCurrentIndex(1);
+        auto *behaviour = fieldOf<QComboBox>("ZMIENNA_ZachowanieOcnBox_STR2_DATA_COMBOBOX");
+        behaviour->setFocus();
+        typeText(behaviour, QStringLiteral("Naganne"));
+        QTest::keyClick(behaviour, Qt::Key_Return);
+        EXPECT_FALSE(e.isVisible());
+        EXPECT_EQ(e.result(), QDialog::Accepted);
+        docs.clearAll();
+        reread();
+        EXPECT_EQ(docs[DocId::Klasa1].text(QStringLiteral("ZMIENNA_ZachowanieOcnBox_STR2_DATA_COMBOBOX")),
+                  QStringLiteral("Naganne"));
+    }
+    {
+        TFDokument &e = open(DocId::Klasa1);
+        e.tabs()->setCurrentIndex(1);
+        auto *behaviour = fieldOf<QComboBox>("ZMIENNA_ZachowanieOcnBox_STR2_DATA_COMBOBOX");
+        behaviour->setFocus();
+        behaviour->setEditText(QString());
+        typeText(behaviour, QStringLiteral("n"));
+        QAbstractItemView *suggestions = behaviour->completer()->popup();
+        ASSERT_TRUE(suggestions->isVisible());
+        QTest::keyClick(suggestions, Qt::Key_Down);
+        QTest::keyClick(suggestions, Qt::Key_Return);
+        EXPECT_FALSE(suggestions->isVisible());
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(behaviour->currentText(), QStringLiteral("nieodpowiednie"));
+        QTest::keyClick(behaviour, Qt::Key_Return);
+        EXPECT_FALSE(e.isVisible());
+        EXPECT_EQ(docs[DocId::Klasa1].text(QStringLiteral("ZMIENNA_ZachowanieOcnBox_STR2_DATA_COMBOBOX")),
+                  QStringLiteral("nieodpowiednie"));
+    }
+}
+
+TEST_F(EditorTest, EscapeAsksBeforeThrowingChangesAway)
+{
+    TFDokument &e = open(DocId::Klasa1);
+    // Nothing changed: it closes at once.
+    QTest::keyClick(e.firstField(), Qt::Key_Escape);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_TRUE(t.dialogs.shown.empty());
+
+    open(DocId::Klasa1);
+    auto *school = fieldOf<QLineEdit>("ZMIENNA_SzkolaZawodowa1_STR1_DATA_EDIT");
+    school->setFocus();
+    typeText(school, QStringLiteral("Zespół"));
+    t.dialogs.answers = {MsgAnswer::No};
+    QTest::keyClick(school, Qt::Key_Escape);
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.dialogs.shown[0].text, QStringLiteral("Czy chcesz odrzucić wprowadzone zmiany ?"));
+    EXPECT_EQ(t.dialogs.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(school->text(), QStringLiteral("Zespół"));
+
+    t.dialogs.answers = {MsgAnswer::Yes};
+    editor->AnulujButton->click();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(docs[DocId::Klasa1].text(QStringLiteral("ZMIENNA_SzkolaZawodowa1_STR1_DATA_EDIT")).isEmpty());
+}
+
+TEST_F(EditorTest, AFailedWriteKeepsTheEditorOpenWithTheText)
+{
+    TFDokument &e = open(DocId::Klasa1);
+    auto *school = fieldOf<QLineEdit>("ZMIENNA_SzkolaZawodowa1_STR1_DATA_EDIT");
+    school->setFocus();
+    typeText(school, QStringLiteral("Zespół"));
+    const QByteArray before = readBytes(t.dataFile(QStringLiteral("data_temp.tmp")));
+    // The scratch file of the rewrite cannot be made.
+    ASSERT_TRUE(QDir().mkpath(t.dataFile(QStringLiteral("temp.kdl/x"))));
+    e.OKButton->click();
+    EXPECT_FALSE(t.dialogs.shown.empty());
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(school->text(), QStringLiteral("Zespół"));
+    EXPECT_EQ(readBytes(t.dataFile(QStringLiteral("data_temp.tmp"))), before);
+
+    // Once the file can be written, the same "OK" saves it.
+    ASSERT_TRUE(QDir(t.dataFile(QStringLiteral("temp.kdl"))).removeRecursively());
+    e.OKButton->click();
+    EXPECT_FALSE(e.isVisible());
+    docs.clearAll();
+    reread();
+    EXPECT_EQ(docs[DocId::Klasa1].text(QStringLiteral("ZMIENNA_SzkolaZawodowa1_STR1_DATA_EDIT")), QStringLiteral("Zespół"));
+}
+
+TEST_F(EditorTest, TemplateButtonsWithoutATemplateSaySoAndChangeNothing)
+{
+    for (DocId id : {DocId::Klasa1, DocId::ArkuszStr1, DocId::ArkuszStr1b}) {
+        SCOPED_TRACE(catalogue::type(id).idName.toStdString());
+        t.dialogs.shown.clear();
+        docs[id].setText(QStringLiteral("ZMIENNA_Klasa_STR1_DATA_EDIT"), QStringLiteral("1a"));
+        docs[id].setText(QStringLiteral("ZMIENNA_NazwaSzkoly1_DATA_EDIT"), QStringLiteral("ZSZ nr 1"));
+        const Document before = docs[id];
+        open(id);
+        editor->LoadSchoolDataButton->click();
+        ASSERT_EQ(t.dialogs.shown.size(), 1u);
+        EXPECT_TRUE(t.dialogs.shown[0].text.startsWith(QStringLiteral("Szablon danych szkoły nie został jeszcze utworzony")));
+        EXPECT_TRUE(t.dialogs.shown[0].text.contains(QStringLiteral("Plik → Szablon danych szkoły")));
+        EXPECT_TRUE(docs[id] == before);
     }
 }
 
@@ -244,6 +462,23 @@ TEST_F(EditorTest, MemosKeepTheirLineLimits)
             EXPECT_EQ(resolution->lines().size(), limit) << name;
             EXPECT_EQ(docs[DocId::ArkuszStr3].memoLines(QLatin1String(name)).size(), limit) << name;
         }
+    }
+    {
+        // A full wrapping memo ignores Enter: its last line is never dropped, wherever Enter is pressed.
+        docs[DocId::ArkuszStr3].setMemoLines(QStringLiteral("ZMIENNA_Uchwala1_DATA_MEMO"), {});
+        open(DocId::ArkuszStr3);
+        auto *memo = fieldOf<MemoEdit>("ZMIENNA_Uchwala1_DATA_MEMO");
+        memo->setFocus();
+        const QStringList full{"a", "b", "c", "d", "ostatnia"};
+        memo->insertPlainText(full.join(u'\n'));
+        for (QTextCursor::MoveOperation at : {QTextCursor::End, QTextCursor::Start}) {
+            QTextCursor cursor = memo->textCursor();
+            cursor.movePosition(at);
+            memo->setTextCursor(cursor);
+            QTest::keyClick(memo, Qt::Key_Return);
+            EXPECT_EQ(memo->lines(), full);
+        }
+        EXPECT_EQ(docs[DocId::ArkuszStr3].memoLines(QStringLiteral("ZMIENNA_Uchwala1_DATA_MEMO")), full);
     }
 }
 

@@ -426,7 +426,8 @@ TEST_F(StudentDialogTest, BirthYearAndPlaceCarryOverToTheNextAdd)
     EXPECT_EQ(dialog.Plec_DATA_COMBOBOX->currentIndex(), -1);
 }
 
-TEST_F(StudentDialogTest, CancelKeepsWhatWasTypedAndWritesNothing)
+// A document's "OK" writes the record: what was cancelled must not be in it.
+TEST_F(StudentDialogTest, CancelLeavesTheRecordAsItWasAndWritesNothing)
 {
     seed(QStringLiteral("Kowalski"), QStringLiteral("Jan"));
     const QByteArray before = readBytes(work());
@@ -440,21 +441,22 @@ TEST_F(StudentDialogTest, CancelKeepsWhatWasTypedAndWritesNothing)
             dialog.AnulujButton->click();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        EXPECT_EQ(student.Imie_DATA_EDIT, QStringLiteral("Janusz"));
-        EXPECT_EQ(student.UrodzonyMiasto_DATA_COMBOBOX, QStringLiteral("Kalisz"));
+        EXPECT_EQ(student.Imie_DATA_EDIT, QStringLiteral("Jan"));
+        EXPECT_EQ(student.UrodzonyMiasto_DATA_COMBOBOX, QString());
         EXPECT_EQ(student.key, QStringLiteral("Kowalski Jan"));
         EXPECT_EQ(readBytes(work()), before);
     }
     EXPECT_TRUE(t.dialogs.shown.empty());
 
-    // Edited again without a new tree click: the entry it came from is the one replaced.
+    // Shown again, it shows the record, and "OK" keeps the one entry.
     dialog.setEditMode(true);
     dialog.show();
+    EXPECT_EQ(dialog.Imie_DATA_EDIT->text(), QStringLiteral("Jan"));
     dialog.OKButton->click();
-    EXPECT_EQ(keys(), QStringList{QStringLiteral("Kowalski Janusz")});
+    EXPECT_EQ(keys(), QStringList{QStringLiteral("Kowalski Jan")});
 }
 
-TEST_F(StudentDialogTest, AFailedAddIsReportedAndTheListStillReloaded)
+TEST_F(StudentDialogTest, AFailedAddIsReportedAndTheDialogStaysWithWhatWasTyped)
 {
     // Neither a working copy to reload nor one that can be written.
     t.platform.failReplaceTo[work()] = ENOSPC;
@@ -463,27 +465,26 @@ TEST_F(StudentDialogTest, AFailedAddIsReportedAndTheListStillReloaded)
     openForAdd();
     fill(QStringLiteral("Kowalski"), QStringLiteral("Jan"));
     dialog.OKButton->click();
-    EXPECT_FALSE(dialog.isVisible());
-    ASSERT_EQ(t.dialogs.shown.size(), 3u);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Nazwisko_DATA_EDIT->text(), QStringLiteral("Kowalski"));
+    ASSERT_EQ(t.dialogs.shown.size(), 2u);
     EXPECT_EQ(t.dialogs.shown[0].text,
               QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work() + QStringLiteral("\nKod błędu: 28"));
     EXPECT_EQ(t.dialogs.shown[1].text,
               QStringLiteral("Funkcja: OKButtonClick()\n\nBłąd podczas próby zapisu danych ucznia\nKod błędu: 28"));
     EXPECT_EQ(t.dialogs.shown[1].caption, QStringLiteral("Błąd"));
     EXPECT_EQ(t.dialogs.shown[1].icon, MsgIcon::Error);
-    EXPECT_TRUE(t.dialogs.shown[2].text.startsWith(QStringLiteral("Funkcja: bFunWczytajListeUczniow()")));
-    EXPECT_EQ(emptied, 1);
+    EXPECT_EQ(emptied, 0);
     EXPECT_FALSE(QFile::exists(work()));
 
-    // A successful reload leaves the status line alone.
+    // Once the file can be written the same "OK" adds the student.
     t.platform.failReplaceTo.clear();
     t.dialogs.shown.clear();
-    openForAdd();
-    fill(QStringLiteral("Nowak"), QStringLiteral("Ewa"));
     dialog.OKButton->click();
+    EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(t.dialogs.shown.empty());
-    EXPECT_EQ(emptied, 1);
-    EXPECT_EQ(listed, QStringList{QStringLiteral("Nowak Ewa")});
+    EXPECT_EQ(emptied, 0);
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Kowalski Jan")});
 }
 
 TEST_F(StudentDialogTest, TypingStopsAtEachFieldsLimitButLongerValuesSetByTheProgramStayWhole)

@@ -521,7 +521,7 @@ bool ClassFile::bFunUsunUcznia(const QString &key)
     return true;
 }
 
-void ClassFile::vFunZastapUcznia(const QString &previousKey)
+bool ClassFile::vFunZastapUcznia(const QString &previousKey)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
     const QString scratch = m_env.dataPath(QStringLiteral("temp.kdl"));
@@ -531,7 +531,7 @@ void ClassFile::vFunZastapUcznia(const QString &previousKey)
     QByteArray entry;
     if (!encodeEntry(key, &entry)) {
         bFunWczytajListeUczniow();
-        return;
+        return false;
     }
     // Removal and append in one replacement of the working copy: a failure
     // keeps the class as it was.
@@ -542,17 +542,19 @@ void ClassFile::vFunZastapUcznia(const QString &previousKey)
                         AppEnv::kErrorCaption, MsgIcon::Error);
         if (exists) {
             bFunWczytajListeUczniow();
-            return;
+            return false;
         }
     }
     Parts parts = withoutEntries(file.bytes(), keyBytes(previousKey));
     parts.push_back(entry);
-    if (replaceWorkingCopy(parts, scratch) != Rewrite::Done) {
+    const bool replaced = replaceWorkingCopy(parts, scratch) == Rewrite::Done;
+    if (!replaced) {
         dialogs.message(QStringLiteral("Błąd podczas próby przeniesienia pliku\nCel: ") + work +
                             QStringLiteral("\nŹródło: ") + scratch + AppEnv::errorCodeText(),
                         AppEnv::kErrorCaption, MsgIcon::Error);
     }
     bFunWczytajListeUczniow();
+    return replaced;
 }
 
 bool ClassFile::bFunSprawdzCzyInstnieje(const QString &key)

@@ -66,7 +66,8 @@ public:
     // of the working copy: all are added or none is.
     bool bFunDopiszUczniow(const std::vector<StudentRecord> &students);
     bool bFunUsunUcznia(const QString &key);
-    void vFunZastapUcznia(const QString &previousKey);
+    // False (reported) when the working copy still holds the old entry.
+    bool vFunZastapUcznia(const QString &previousKey);
     bool bFunSprawdzCzyInstnieje(const QString &key);
     bool bFunZapiszIstniejacyPlikSwiadectw();
     bool vFunZapiszNowyPlikSwiadectw();

@@ -49,6 +49,9 @@ public:
     // The fields that always show the student's data.
     void applyStudent(const StudentRecord &student);
 
+    // The same document with the same values.
+    bool operator==(const Document &other) const { return m_id == other.m_id && m_values == other.m_values; }
+
 private:
     struct Schema;
     static const Schema &schema(DocId id);

@@ -156,7 +156,7 @@ QString SchoolTemplate::path() const
     return m_env.dataPath(kFileName);
 }
 
-void SchoolTemplate::vFunWczytajSzablonDanychSzkoly()
+bool SchoolTemplate::vFunWczytajSzablonDanychSzkoly()
 {
     const QString file = path();
     QStringList lines;
@@ -164,12 +164,13 @@ void SchoolTemplate::vFunWczytajSzablonDanychSzkoly()
         const QFileInfo info(file);
         // Nobody has saved a template yet: the fields stay empty, which is what it holds.
         if (!info.exists() && !info.isSymLink())
-            return;
+            return false;
         m_env.vFunZglosBlad(kReadFunction + QStringLiteral("Błąd otwarcia pliku do odczytu\n") + file +
                             AppEnv::errorCodeText());
-        return;
+        return false;
     }
     readLines(lines);
+    return true;
 }
 
 void SchoolTemplate::vFunZapiszSzablonDanychSzkoly()

@@ -43,8 +43,9 @@ public:
 
     // Fills the fields the file names; the others keep their text, so callers
     // empty them first. A file that does not exist yet leaves them as they
-    // are without a word; any other failure is reported.
-    void vFunWczytajSzablonDanychSzkoly();
+    // are without a word; any other failure is reported. False when nothing
+    // was read.
+    bool vFunWczytajSzablonDanychSzkoly();
     // Replaces the file with one line per field; a failure is reported and
     // leaves the old file as it was.
     void vFunZapiszSzablonDanychSzkoly();

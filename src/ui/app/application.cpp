@@ -40,12 +40,12 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_mainWindow.showAbout = [this] { m_about.exec(); };
     m_mainWindow.showStudentDialog = [this](bool editMode) {
         m_studentDialog.setEditMode(editMode);
-        m_studentDialog.exec();
+        return m_studentDialog.exec() == QDialog::Accepted;
     };
     m_mainWindow.showSchoolTemplate = [this] { m_schoolDialog.exec(); };
     m_mainWindow.showImport = [this] { m_importDialog.exec(); };
     m_importDialog.onClassChanged = [this] { m_mainWindow.setModified(true); };
-    m_mainWindow.showDocumentEditor = [this](DocId id) { editor(id).exec(); };
+    m_mainWindow.showDocumentEditor = [this](DocId id) { return editor(id).exec() == QDialog::Accepted; };
     m_mainWindow.showClassCheck = [this] { checkClass(); };
     m_mainWindow.showPrintDialog = [this](const DocumentType &type) {
         m_printing.printDrawn(type, m_mainWindow.exportingPdf);

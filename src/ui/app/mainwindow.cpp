@@ -55,9 +55,21 @@ TFGlowna::TFGlowna(AppEnv &env, QWidget *parent) : QMainWindow(parent), m_env(en
     TreeView->setHeaderHidden(true);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(TreeView, &QTreeWidget::itemClicked, this, [this] { TreeViewClick(); });
-    connect(TreeView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_popup->popup(TreeView->viewport()->mapToGlobal(at)); });
+    // A click reads again, also the node that is selected already; the press
+    // that selected a new node has read it.
+    connect(TreeView, &QTreeWidget::itemClicked, this, [this] {
+        if (!std::exchange(m_readThisPress, false))
+            TreeViewClick();
+    });
+    // However a node becomes the selected one (keys, right click, a drag,
+    // Space), its student is read before any command can use it.
+    connect(TreeView, &QTreeWidget::currentItemChanged, this, &TFGlowna::readSelection);
+    connect(TreeView, &QTreeWidget::itemSelectionChanged, this, &TFGlowna::readSelection);
+    connect(TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        readSelection();
+        vFunUstawMenu();
+        m_popup->popup(TreeView->viewport()->mapToGlobal(at));
+    });
     PageControl = new QTabWidget(splitter);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     for (int i = 0; i < 2; ++i) {
@@ -81,6 +93,13 @@ TFGlowna::TFGlowna(AppEnv &env, QWidget *parent) : QMainWindow(parent), m_env(en
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
     TreeView->setFocus();
+}
+
+TFGlowna::~TFGlowna()
+{
+    // The tree outlives this part of the window while it is taken down, and
+    // a change of its selection then must not read into it.
+    disconnect(TreeView, nullptr, this, nullptr);
 }
 
 QString TFGlowna::caption()
@@ -268,11 +287,25 @@ void TFGlowna::vFunUstawMenu()
     m_popupExport->setEnabled(document);
 }
 
+TFGlowna::Read TFGlowna::selectionNow() const
+{
+    return {studentSelected(), selectedStudent(), selectedDocument()};
+}
+
+void TFGlowna::readSelection()
+{
+    if (m_read && *m_read == selectionNow())
+        return;
+    TreeViewClick();
+    m_readThisPress = true;
+}
+
 void TFGlowna::TreeViewClick()
 {
     // Every click reads the entry again, so the documents hold what the class file holds.
     if (studentSelected() && m_services.classFile)
         m_services.classFile->bFunWczytajDaneUcznia(selectedStudent());
+    m_read = selectionNow();
     if (const DocumentType *type = catalogue::byTreeLabel(selectedDocument()); type && m_services.renderer) {
         m_services.renderer->state.strikeEmpty = WykreskujPusteCheckBox->isChecked();
         m_services.renderer->vFunRysujSwiadectwo((*m_services.documents)[type->id], false);
@@ -294,6 +327,7 @@ void TFGlowna::vFunNowyPlik()
     // The preview shows the empty blank of the first certificate.
     m_services.renderer->state.strikeEmpty = WykreskujPusteCheckBox->isChecked();
     m_services.renderer->vFunRysujSwiadectwo((*m_services.documents)[DocId::Klasa1], false);
+    m_read.reset();
     vFunUstawMenu();
 }
 
@@ -314,12 +348,15 @@ void TFGlowna::NowyPlikToolButtonClick()
             return;
     }
     vFunNowyPlik();
+    // The changes were saved or the user let them go: nothing is left to save.
+    setModified(false);
 }
 
-void TFGlowna::askToSaveChanges()
+bool TFGlowna::askToSaveChanges()
 {
-    if (m_modified && m_env.dialogs().ask(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(), MsgIcon::None))
-        Zapisz1Click();
+    if (!m_modified || !m_env.dialogs().ask(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(), MsgIcon::None))
+        return true;
+    return Zapisz1Click();
 }
 
 void TFGlowna::openClassFile(const QString &path)
@@ -337,7 +374,9 @@ void TFGlowna::openClassFile(const QString &path)
 
 void TFGlowna::OtworzPlikToolButtonClick()
 {
-    askToSaveChanges();
+    // A save that failed or was cancelled keeps the class that is open.
+    if (!askToSaveChanges())
+        return;
     const std::optional<QString> path =
         m_env.dialogs().openFileName(QStringLiteral("Otwórz plik"), QString(), QStringLiteral("Kordaliva (*.kdl)"));
     if (path)
@@ -364,8 +403,8 @@ void TFGlowna::openHandedFile(const QString &path)
             });
         return;
     }
-    askToSaveChanges();
-    openClassFile(path);
+    if (askToSaveChanges())
+        openClassFile(path);
 }
 
 bool TFGlowna::Zapisz1Click()
@@ -394,24 +433,32 @@ void TFGlowna::Szablondanychszkoy1Click()
 
 void TFGlowna::DodajUczniaToolButtonClick()
 {
-    setModified(true);
     m_services.student->clear();
     m_services.documents->clearAll();
-    if (showStudentDialog)
-        showStudentDialog(false);
-    m_services.classFile->bFunWczytajListeUczniow();
+    m_read.reset();
+    if (showStudentDialog && showStudentDialog(false))
+        setModified(true);
+    reloadStudentList();
+}
+
+void TFGlowna::reloadStudentList()
+{
+    if (QFileInfo::exists(m_services.classFile->strFunSciezkaPlikuRoboczego()))
+        m_services.classFile->bFunWczytajListeUczniow();
+    else
+        vFunWypelnijDrzewo({});
 }
 
 void TFGlowna::EdytujDaneUczniaToolButtonClick()
 {
-    setModified(true);
     if (!studentSelected()) {
         warnNoStudent();
         return;
     }
-    // The dialog holds the student of the last tree click.
-    if (showStudentDialog)
-        showStudentDialog(true);
+    // The dialog shows the record of the selected student.
+    readSelection();
+    if (showStudentDialog && showStudentDialog(true))
+        setModified(true);
 }
 
 void TFGlowna::EdytujSwiadectwoToolButtonClick()
@@ -422,7 +469,6 @@ void TFGlowna::EdytujSwiadectwoToolButtonClick()
         dialogs.ask(QStringLiteral("Szablon danych szkoły nie został jeszcze utworzony.\nCzy chcesz utworzyć szablon teraz ?"),
                     QStringLiteral("Szablon"), MsgIcon::Question))
         Szablondanychszkoy1Click();
-    setModified(true);
     m_currentStudentSelected = studentSelected();
     m_currentStudent = selectedStudent();
     m_currentDocument = selectedDocument();
@@ -430,8 +476,11 @@ void TFGlowna::EdytujSwiadectwoToolButtonClick()
         dialogs.message(QStringLiteral("Nie wybrano świadectwa z listy"), QStringLiteral("Brak wyboru"), MsgIcon::Warning);
         return;
     }
-    if (const DocumentType *type = catalogue::byTreeLabel(m_currentDocument); type && showDocumentEditor)
-        showDocumentEditor(type->id);
+    // The editor writes the entry of the student its documents hold.
+    readSelection();
+    if (const DocumentType *type = catalogue::byTreeLabel(m_currentDocument);
+        type && showDocumentEditor && showDocumentEditor(type->id))
+        setModified(true);
     reselectCurrentDocument();
 }
 
@@ -457,13 +506,22 @@ void TFGlowna::selectDocument(const QString &student, const QString &treeLabel)
             if (s->child(c)->text(0) == treeLabel)
                 target = s->child(c);
         }
-        TreeView->clearSelection();
-        TreeView->setCurrentItem(target);
-        target->setSelected(true);
-        TreeView->scrollToItem(target);
-        TreeViewClick();
+        selectItem(target);
         return;
     }
+}
+
+void TFGlowna::selectItem(QTreeWidgetItem *item)
+{
+    {
+        // One reading for the whole change, below.
+        const QSignalBlocker quiet(TreeView);
+        TreeView->clearSelection();
+        TreeView->setCurrentItem(item);
+        item->setSelected(true);
+    }
+    TreeView->scrollToItem(item);
+    TreeViewClick();
 }
 
 void TFGlowna::reselectCurrentDocument()
@@ -479,9 +537,7 @@ void TFGlowna::reselectCurrentDocument()
             continue;
         }
         if (item->parent() && item->text(0) == m_currentDocument) {
-            TreeView->setCurrentItem(item);
-            item->setSelected(true);
-            TreeViewClick();
+            selectItem(item);
             return;
         }
     }
@@ -528,6 +584,7 @@ void TFGlowna::manyStudents(bool toPdf)
 
 void TFGlowna::DrukujToolButtonClick()
 {
+    readSelection();
     const DocumentType *type = catalogue::byTreeLabel(selectedDocument());
     if (!type) {
         m_env.dialogs().message(QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"),
@@ -546,11 +603,19 @@ void TFGlowna::DrukujToolButtonClick()
 
 void TFGlowna::showFormatting(bool advanced)
 {
+    const Read before = selectionNow();
     m_services.renderer->state.formattingMode = true;
     if (showFormattingDialog)
         showFormattingDialog(advanced);
     m_services.renderer->state.formattingMode = false;
-    m_services.classFile->bFunWczytajListeUczniow();
+    // The dialog filled the documents with samples: none of them may ever
+    // reach a student's entry, so the selected student is read again.
+    m_services.documents->clearAll();
+    m_services.student->clear();
+    m_read.reset();
+    reloadStudentList();
+    if (before.student)
+        selectDocument(before.key, before.document);
 }
 
 void TFGlowna::Formatowaniewiadectwapodstawowe1Click()
@@ -630,13 +695,9 @@ bool TFGlowna::eventFilter(QObject *watched, QEvent *event)
             EdytujSwiadectwoToolButtonClick();
             return true;
         }
-        // Moving through the tree by keyboard reads and shows like a click.
-        QTreeWidgetItem *before = TreeView->currentItem();
-        QTimer::singleShot(0, this, [this, before] {
-            if (TreeView->currentItem() != before)
-                TreeViewClick();
-        });
     }
+    if (watched == TreeView->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_readThisPress = false;
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -664,15 +725,15 @@ void TFGlowna::warnNoStudent()
 
 void TFGlowna::UsunUczniaToolButtonClick()
 {
-    setModified(true);
     if (!studentSelected()) {
         warnNoStudent();
     } else if (m_env.dialogs().ask(QStringLiteral("Czy na pewno chcesz skasować dane ucznia:\n") +
                                        selectedStudentItem()->text(0),
-                                   QStringLiteral("Usuń"), MsgIcon::Warning)) {
-        m_services.classFile->bFunUsunUcznia(selectedStudent());
+                                   QStringLiteral("Usuń"), MsgIcon::Warning) &&
+               m_services.classFile->bFunUsunUcznia(selectedStudent())) {
+        setModified(true);
     }
-    m_services.classFile->bFunWczytajListeUczniow();
+    reloadStudentList();
 }
 
 QString TFGlowna::currentFile() const
@@ -752,6 +813,8 @@ void TFGlowna::vFunWypelnijDrzewo(const QStringList &keys)
         roots.append(student);
     }
     TreeView->addTopLevelItems(roots);
+    // Whatever is selected next is read, also a node of the same name.
+    m_read.reset();
     vFunUstawMenu();
 }
 

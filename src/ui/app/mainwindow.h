@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 
 class AppEnv;
 class ClassFile;
@@ -31,6 +32,7 @@ class TFGlowna : public QMainWindow, public PreviewView
     Q_OBJECT
 public:
     explicit TFGlowna(AppEnv &env, QWidget *parent = nullptr);
+    ~TFGlowna() override;
 
     // What the commands work on; owned by the application.
     struct Services
@@ -135,9 +137,10 @@ public:
     // The windows behind the commands, each shown modally; a command whose
     // window is not set does nothing more than its own part.
     std::function<void()> showLogViewer;
-    std::function<void(bool editMode)> showStudentDialog;
+    // True when the dialog or editor changed the class.
+    std::function<bool(bool editMode)> showStudentDialog;
     std::function<void()> showSchoolTemplate;
-    std::function<void(DocId)> showDocumentEditor;
+    std::function<bool(DocId)> showDocumentEditor;
     std::function<void(const DocumentType &)> showPrintDialog;
     // One document for many students; the document preselected.
     std::function<void(DocId document, bool toPdf)> showManyStudents;
@@ -155,7 +158,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void askToSaveChanges();
+    // False when the user wanted the changes saved and they were not.
+    bool askToSaveChanges();
+    // Reads the selected node's student, unless its entry is what the
+    // documents hold already.
+    void readSelection();
+    void selectItem(QTreeWidgetItem *item);
+    // The student list again; a class without a working copy has no students.
+    void reloadStudentList();
     QAction *command(const char *name, const char *text, void (TFGlowna::*handler)(),
                      const QKeySequence &keys = QKeySequence());
     void reselectCurrentDocument();
@@ -176,6 +186,18 @@ private:
     Services m_services;
     bool m_modified = false;
     QString m_pendingHandedFile;
+    // The node whose student entry the documents hold; cleared whenever
+    // anything else is put into them.
+    struct Read
+    {
+        bool student = false;
+        QString key;
+        QString document;
+        bool operator==(const Read &) const = default;
+    };
+    Read selectionNow() const;
+    std::optional<Read> m_read;
+    bool m_readThisPress = false;
     QLabel *m_statusLine = nullptr;
     QMenu *m_popup = nullptr;
     QAction *m_popupEditStudent = nullptr;

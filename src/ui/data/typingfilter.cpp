@@ -13,45 +13,44 @@ QValidator::State CodePageValidator::validate(QString &input, int &pos) const
 
 namespace {
 
-// Undoes a user's edit that makes the text longer than the limit, unless the
-// text was already longer (set by the program) and does not grow.
+// Keeps a user's edit within the limit: of what was typed, pasted or dropped
+// only as much is kept as fits, unless the text was already longer (set by
+// the program) and does not grow.
 class LengthLimit : public QObject
 {
 public:
-    LengthLimit(QLineEdit *edit, int limit) : QObject(edit), m_edit(edit), m_limit(limit)
+    LengthLimit(QLineEdit *edit, int limit) : QObject(edit), m_edit(edit), m_limit(limit), m_before(edit->text())
     {
+        // The text an edit starts from, however the keys reach the field (a
+        // list passes them on to its line without events). Read from the
+        // field: a refused edit is announced after it has been put back.
+        connect(edit, &QLineEdit::textChanged, this, [this] { m_before = m_edit->text(); });
         connect(edit, &QLineEdit::textEdited, this, &LengthLimit::edited);
-    }
-
-protected:
-    // Every edit of the user arrives as an event: what the field holds then
-    // is what the edit started from.
-    bool eventFilter(QObject *watched, QEvent *) override
-    {
-        // A focused edit gets its focus-out while it is being destroyed, when
-        // only its QWidget part is left: nothing may be read from it then.
-        if (!qobject_cast<QLineEdit *>(watched))
-            return false;
-        m_before = m_edit->text();
-        m_cursorBefore = m_edit->cursorPosition();
-        return false;
     }
 
 private:
     void edited(const QString &text)
     {
-        if (text.size() <= m_limit || text.size() <= m_before.size())
+        const qsizetype allowed = qMax(qsizetype(m_limit), m_before.size());
+        if (text.size() <= allowed)
             return;
-        const QString before = m_before;
-        const int cursor = m_cursorBefore;
-        m_edit->setText(before);
-        m_edit->setCursorPosition(cursor);
+        // The edit replaced the middle of the old text: what lies between the
+        // common start and the common end is what came in.
+        qsizetype start = 0;
+        while (start < m_before.size() && start < text.size() && m_before[start] == text[start])
+            ++start;
+        qsizetype end = 0;
+        while (end < m_before.size() - start && end < text.size() - start &&
+               m_before[m_before.size() - 1 - end] == text[text.size() - 1 - end])
+            ++end;
+        const qsizetype kept = allowed - start - end;
+        m_edit->setText(text.left(start + kept) + text.right(end));
+        m_edit->setCursorPosition(int(start + kept));
     }
 
     QLineEdit *m_edit;
     int m_limit;
     QString m_before;
-    int m_cursorBefore = 0;
 };
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QAbstractItemView>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -199,7 +202,9 @@ void TFDokument::buildFields(EditorPage *page, int pageNumber)
                 edit->setReadOnly(true);
                 edit->setFocusPolicy(Qt::ClickFocus);
             }
-            connect(edit, &QLineEdit::textChanged, this, [this, name](const QString &t) { fieldEdited(name, t); });
+            // The saved value is what the field shows: a refused edit is
+            // announced with its text after it has been put back.
+            connect(edit, &QLineEdit::textChanged, this, [this, name, edit] { fieldEdited(name, edit->text()); });
             w = edit;
             break;
         }
@@ -212,11 +217,15 @@ void TFDokument::buildFields(EditorPage *page, int pageNumber)
             // Suggestions only: "nie uczęszczał" must not become "nie uczęszczała"
             // because the longer item comes first in the list.
             combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+            // Seen before the completer's own handling, which would also
+            // confirm the editor on the Enter that picks a suggestion.
+            combo->completer()->popup()->installEventFilter(this);
+            m_suggestions.insert(combo->completer()->popup(), combo);
             combo->setFocusPolicy(Qt::StrongFocus);
             limitTyping(combo, o.maxLength);
             combo->lineEdit()->setAlignment(alignmentOf(o.align) | Qt::AlignVCenter);
             connect(combo, &QComboBox::currentTextChanged, this,
-                    [this, name](const QString &t) { fieldEdited(name, t); });
+                    [this, name, combo] { fieldEdited(name, combo->currentText()); });
             w = combo;
             break;
         }
@@ -474,9 +483,11 @@ void TFDokument::FormShow()
 
 void TFDokument::OKButtonClick()
 {
+    // The whole entry, the student block and all 24 documents, replaces the
+    // old one. When that fails the user's text stays on screen to try again.
+    if (!m_services.classFile->vFunZastapUcznia(m_services.student->key))
+        return;
     m_shown.reset();
-    // The whole entry, the student block and all 24 documents, replaces the old one.
-    m_services.classFile->vFunZastapUcznia(m_services.student->key);
     accept();
 }
 
@@ -485,12 +496,20 @@ void TFDokument::AnulujButtonClick()
     reject();
 }
 
+bool TFDokument::changed() const
+{
+    return m_shown && !(*m_shown == (*m_services.documents)[m_id]);
+}
+
 void TFDokument::reject()
 {
-    if (m_shown) {
+    if (changed()) {
+        if (!m_services.env->dialogs().ask(QStringLiteral("Czy chcesz odrzucić wprowadzone zmiany ?"), windowTitle(),
+                                           MsgIcon::Question))
+            return;
         document() = *m_shown;
-        m_shown.reset();
     }
+    m_shown.reset();
     QDialog::reject();
 }
 
@@ -498,7 +517,15 @@ void TFDokument::LoadSchoolDataButtonClick()
 {
     SchoolTemplate &schoolTemplate = *m_services.schoolTemplate;
     schoolTemplate.clear();
-    schoolTemplate.vFunWczytajSzablonDanychSzkoly();
+    if (!schoolTemplate.vFunWczytajSzablonDanychSzkoly()) {
+        // Without a template the school's fields would only be emptied.
+        if (!QFileInfo::exists(schoolTemplate.path()))
+            m_services.env->dialogs().message(
+                QStringLiteral("Szablon danych szkoły nie został jeszcze utworzony, więc nie ma czego wczytać.\n"
+                               "Wypełnij go w menu Plik → Szablon danych szkoły."),
+                QStringLiteral("Szablon"), MsgIcon::Information);
+        return;
+    }
     transfer::loadSchoolTemplate(document(), schoolTemplate);
     refresh();
 }
@@ -533,6 +560,14 @@ void TFDokument::ClearButtonClick()
 
 bool TFDokument::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (QComboBox *combo = m_suggestions.value(watched))
+            return suggestionKey(combo, key) || QDialog::eventFilter(watched, event);
+        if (auto *w = qobject_cast<QWidget *>(watched); w && m_fields.value(w->objectName()) == w && fieldKey(w, key))
+            return true;
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         if (auto *w = qobject_cast<QWidget *>(watched); w && m_fields.value(w->objectName()) == w)
             markAsField(w, event->type() == QEvent::FocusIn);
@@ -557,4 +592,97 @@ bool TFDokument::eventFilter(QObject *watched, QEvent *event)
     else if (pixels.x() != 0)
         scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->value() - pixels.x());
     return true;
+}
+
+bool TFDokument::suggestionKey(QComboBox *combo, QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    QAbstractItemView *popup = combo->completer()->popup();
+    const QModelIndex chosen = popup->currentIndex();
+    popup->hide();
+    if (chosen.isValid() && popup->selectionModel()->isSelected(chosen))
+        combo->setEditText(chosen.data().toString());
+    return true;
+}
+
+bool TFDokument::fieldKey(QWidget *field, QKeyEvent *key)
+{
+    // Alt+Down and F4 open a list; only the bare keys are taken here.
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    if (qobject_cast<MemoEdit *>(field))
+        return false;
+    auto *combo = qobject_cast<QComboBox *>(field);
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // A spreadsheet user's way to the next row: a grade must never change under it.
+        if (QWidget *next = fieldBeside(field, key->key() == Qt::Key_Down ? 1 : -1)) {
+            next->setFocus(Qt::TabFocusReason);
+            for (QScrollArea *scroll : m_scrolls)
+                if (scroll->widget()->isAncestorOf(next))
+                    scroll->ensureWidgetVisible(next);
+        }
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (!combo)
+            return false;
+        // A list would step through its items: the page moves instead.
+        for (QScrollArea *scroll : m_scrolls)
+            if (scroll->widget()->isAncestorOf(field))
+                scroll->verticalScrollBar()->triggerAction(key->key() == Qt::Key_PageDown
+                                                               ? QAbstractSlider::SliderPageStepAdd
+                                                               : QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A list would replace the typed text by an item of another case.
+        if (!combo)
+            return false;
+        OKButtonClick();
+        return true;
+    default: return false;
+    }
+}
+
+QWidget *TFDokument::fieldBeside(QWidget *from, int direction) const
+{
+    const QRect here = from->geometry();
+    QWidget *best = nullptr;
+    int bestDistance = 0;
+    int bestOffset = 0;
+    for (QWidget *w : m_fieldOrder) {
+        if (w == from || w->parentWidget() != from->parentWidget() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        const QRect there = w->geometry();
+        const int distance = (there.center().y() - here.center().y()) * direction;
+        const int overlap = qMin(here.right(), there.right()) - qMax(here.left(), there.left());
+        if (distance <= here.height() / 2 || overlap <= 0)
+            continue;
+        const int offset = qAbs(there.center().x() - here.center().x());
+        if (!best || distance < bestDistance || (distance == bestDistance && offset < bestOffset)) {
+            best = w;
+            bestDistance = distance;
+            bestOffset = offset;
+        }
+    }
+    if (best)
+        return best;
+    // Nothing straight above or below: the field before or after in reading order.
+    const auto at = std::find(m_fieldOrder.begin(), m_fieldOrder.end(), from);
+    for (auto it = at; it != m_fieldOrder.end();) {
+        if (direction > 0) {
+            if (++it == m_fieldOrder.end())
+                break;
+        } else {
+            if (it == m_fieldOrder.begin())
+                break;
+            --it;
+        }
+        if ((*it)->parentWidget() == from->parentWidget() && ((*it)->focusPolicy() & Qt::TabFocus))
+            return *it;
+    }
+    return nullptr;
 }

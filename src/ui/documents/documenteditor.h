@@ -16,6 +16,7 @@ class EditorPage;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QKeyEvent;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
@@ -84,6 +85,14 @@ private:
     void orderTabs();
     void FormShow();
     void fieldEdited(const QString &name, const QString &text);
+    // Keys of a single-line field: Up and Down move between fields, Enter
+    // confirms the editor with the text as typed.
+    bool fieldKey(QWidget *field, QKeyEvent *key);
+    // Enter in a list's suggestions only takes the suggestion and closes them.
+    bool suggestionKey(QComboBox *combo, QKeyEvent *key);
+    // The nearest field above (-1) or below (+1) on the same page.
+    QWidget *fieldBeside(QWidget *from, int direction) const;
+    bool changed() const;
     QPushButton *button(const QString &objectName, const QString &text);
 
     DocId m_id;
@@ -93,6 +102,7 @@ private:
     std::vector<QScrollArea *> m_scrolls;  // per page
     std::vector<QWidget *> m_fieldOrder;   // fields per page in reading order
     QHash<QString, QWidget *> m_fields;
+    QHash<QObject *, QComboBox *> m_suggestions;  // a list's suggestion popup -> the list
     bool m_refreshing = false;
     std::optional<Document> m_shown;  // the document as the editor was shown
 };

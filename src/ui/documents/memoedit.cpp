@@ -6,7 +6,7 @@
 #include <QTextBlock>
 
 MemoEdit::MemoEdit(int lineLimit, bool wraps, QWidget *parent)
-    : QPlainTextEdit(parent), m_limit(lineLimit), m_wraps(wraps)
+    : QPlainTextEdit(parent), m_limit(lineLimit)
 {
     setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setTabChangesFocus(true);
@@ -30,7 +30,9 @@ QStringList MemoEdit::lines() const
 void MemoEdit::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !m_wraps && m_limit > 0 && blockCount() >= m_limit) {
+    // A new line in a full field would push its last line out: typed text is never dropped.
+    const bool joinsLines = textCursor().selectedText().contains(QChar::ParagraphSeparator);
+    if (enter && m_limit > 0 && blockCount() >= m_limit && !joinsLines) {
         event->accept();
         return;
     }

@@ -3,9 +3,8 @@
 #include <QPlainTextEdit>
 
 // A multi-line field of a grade-sheet page with its line limit. Text beyond
-// the limit is cut back to the first lines at once, however it came in; where
-// the page does not wrap, Enter on the last allowed line does nothing, so a
-// user never sees a line appear and vanish. Only characters of the class
+// the limit is cut back to the first lines at once, however it came in; Enter
+// in a full field does nothing, so a user never sees a line appear and vanish. Only characters of the class
 // files' code page can be typed or pasted.
 class MemoEdit : public QPlainTextEdit
 {
@@ -29,7 +28,6 @@ private:
     void changed();
 
     int m_limit;
-    bool m_wraps;
     bool m_settingText = false;
     QString m_accepted;
 };

@@ -132,6 +132,7 @@ TFDaneUcznia::TFDaneUcznia(AppEnv &env, ClassFile &classFile, StudentRecord &stu
 
 void TFDaneUcznia::showEvent(QShowEvent *event)
 {
+    m_shown = m_student;
     showRecord();
     // An edit replaces the entry the record was read from. The names shown
     // may still hold what was typed before a cancel: taken as the key they
@@ -254,8 +255,8 @@ bool TFDaneUcznia::replaceEdited(const QString &key)
             return false;
     }
     m_student.key = key;
-    m_classFile.vFunZastapUcznia(m_previousKey);
-    return true;
+    // When the entry could not be written the dialog stays open with what was typed.
+    return m_classFile.vFunZastapUcznia(m_previousKey);
 }
 
 bool TFDaneUcznia::addNew(const QString &key)
@@ -264,13 +265,14 @@ bool TFDaneUcznia::addNew(const QString &key)
         if (!askReplace(key))
             return false;
         m_student.key = key;
-        m_classFile.vFunZastapUcznia(key);
-        return true;
+        return m_classFile.vFunZastapUcznia(key);
     }
     m_student.key = key;
-    if (!m_classFile.bFunDopiszUcznia(key))
+    if (!m_classFile.bFunDopiszUcznia(key)) {
         m_env.vFunZglosBlad(QStringLiteral("Funkcja: OKButtonClick()\n\nBłąd podczas próby zapisu danych ucznia") +
                             AppEnv::errorCodeText());
+        return false;
+    }
     if (!m_classFile.bFunWczytajListeUczniow() && onListReloadFailed)
         onListReloadFailed();
     return true;
@@ -283,6 +285,8 @@ void TFDaneUcznia::AnulujButtonClick()
 
 void TFDaneUcznia::reject()
 {
-    keepRecord();
+    // Nothing cancelled may reach a file: a document's "OK" writes this record.
+    if (m_shown)
+        m_student = *m_shown;
     QDialog::reject();
 }

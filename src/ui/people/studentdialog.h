@@ -1,20 +1,22 @@
 #pragma once
 
+#include "core/people/studentrecord.h"
+
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class AppEnv;
 class ClassFile;
-class StudentRecord;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 // "Dane ucznia": the current student's record, edited for adding a student
 // or for changing the selected one. The record is the one copy of the data:
-// the controls are filled from it at each showing and put back into it when
-// the dialog closes, whatever was typed.
+// the controls are filled from it at each showing; "OK" puts them back into
+// it and writes the student, "Anuluj" leaves it as it was shown.
 class TFDaneUcznia : public QDialog
 {
     Q_OBJECT
@@ -70,4 +72,6 @@ private:
     StudentRecord &m_student;
     bool m_editMode = false;
     QString m_previousKey;
+    // The record as the dialog was shown: a cancel leaves it so.
+    std::optional<StudentRecord> m_shown;
 };
