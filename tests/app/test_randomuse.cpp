@@ -128,6 +128,10 @@ private:
     void actRightClick();
     void actDrag();
     void actTreeKey();
+    using Command = void (RandomUse::*)(const QString &how, const std::function<void()> &trigger);
+    // A command started by its toolbar button, its menu entry or its key.
+    void startAsUser(Command command, const QString &keyName, Qt::Key key, const char *button, const char *menu,
+                     bool keyOften);
     void actAdd();
     void actEditStudent();
     void actDelete();
@@ -794,66 +798,45 @@ void RandomUse::actTreeKey()
         checkDrawn(drawnTexts(), *now, QStringLiteral("the preview"));
 }
 
-void RandomUse::actAdd()
+void RandomUse::startAsUser(Command command, const QString &keyName, Qt::Key key, const char *button,
+                            const char *menu, bool keyOften)
 {
-    switch (below(3)) {
+    // The key twice as often where it is the way a keyboard user takes.
+    switch (below(keyOften ? 4 : 3)) {
     case 0:
-        cmdAddStudent(QStringLiteral("Insert"), [this] { mainKey(Qt::Key_Insert); });
+        (this->*command)(QStringLiteral("przycisk"), [this, button] { clickToolButton(button); });
         break;
     case 1:
-        cmdAddStudent(QStringLiteral("przycisk"), [this] { clickToolButton("DodajUczniaToolButton"); });
+        (this->*command)(QStringLiteral("menu"), [this, menu] { triggerMenu(menu); });
         break;
     default:
-        cmdAddStudent(QStringLiteral("menu"), [this] { triggerMenu("Dodajnowegoucznia1"); });
+        (this->*command)(keyName, [this, key] { mainKey(key); });
         break;
     }
+}
+
+void RandomUse::actAdd()
+{
+    startAsUser(&RandomUse::cmdAddStudent, QStringLiteral("Insert"), Qt::Key_Insert, "DodajUczniaToolButton",
+                "Dodajnowegoucznia1", false);
 }
 
 void RandomUse::actEditStudent()
 {
-    switch (below(4)) {
-    case 0:
-    case 1:
-        cmdEditStudent(QStringLiteral("F2"), [this] { mainKey(Qt::Key_F2); });
-        break;
-    case 2:
-        cmdEditStudent(QStringLiteral("przycisk"), [this] { clickToolButton("EdytujDaneUczniaToolButton"); });
-        break;
-    default:
-        cmdEditStudent(QStringLiteral("menu"), [this] { triggerMenu("Edytujdaneucznia1"); });
-        break;
-    }
+    startAsUser(&RandomUse::cmdEditStudent, QStringLiteral("F2"), Qt::Key_F2, "EdytujDaneUczniaToolButton",
+                "Edytujdaneucznia1", true);
 }
 
 void RandomUse::actDelete()
 {
-    switch (below(3)) {
-    case 0:
-        cmdDelete(QStringLiteral("Delete"), [this] { mainKey(Qt::Key_Delete); });
-        break;
-    case 1:
-        cmdDelete(QStringLiteral("przycisk"), [this] { clickToolButton("UsunUczniaToolButton"); });
-        break;
-    default:
-        cmdDelete(QStringLiteral("menu"), [this] { triggerMenu("Usunucznia1"); });
-        break;
-    }
+    startAsUser(&RandomUse::cmdDelete, QStringLiteral("Delete"), Qt::Key_Delete, "UsunUczniaToolButton",
+                "Usunucznia1", false);
 }
 
 void RandomUse::actEditDocument()
 {
-    switch (below(4)) {
-    case 0:
-    case 1:
-        cmdEditDocument(QStringLiteral("Enter"), [this] { mainKey(Qt::Key_Return); });
-        break;
-    case 2:
-        cmdEditDocument(QStringLiteral("przycisk"), [this] { clickToolButton("EdytujSwiadectwoToolButton"); });
-        break;
-    default:
-        cmdEditDocument(QStringLiteral("menu"), [this] { triggerMenu("Edytujswiadectwo1"); });
-        break;
-    }
+    startAsUser(&RandomUse::cmdEditDocument, QStringLiteral("Enter"), Qt::Key_Return, "EdytujSwiadectwoToolButton",
+                "Edytujswiadectwo1", true);
 }
 
 void RandomUse::actPrint()
