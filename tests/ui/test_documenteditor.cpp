@@ -325,6 +325,12 @@ TEST_F(EditorTest, EnterInAListKeepsTheTypedTextAndTheFirstEnterOnlyClosesTheSug
         auto *behaviour = fieldOf<QComboBox>("ZMIENNA_ZachowanieOcnBox_STR2_DATA_COMBOBOX");
         behaviour->setFocus();
         typeText(behaviour, QStringLiteral("Naganne"));
+        behaviour->completer()->popup()->hide();
+        // Leaving the field keeps the case too.
+        QTest::keyClick(behaviour, Qt::Key_Down);
+        EXPECT_NE(QApplication::focusWidget(), behaviour);
+        EXPECT_EQ(behaviour->currentText(), QStringLiteral("Naganne"));
+        behaviour->setFocus();
         QTest::keyClick(behaviour, Qt::Key_Return);
         EXPECT_FALSE(e.isVisible());
         EXPECT_EQ(e.result(), QDialog::Accepted);

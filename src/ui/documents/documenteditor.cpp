@@ -213,6 +213,9 @@ void TFDokument::buildFields(EditorPage *page, int pageNumber)
             combo->setEditable(true);
             combo->setFrame(false);
             combo->setInsertPolicy(QComboBox::NoInsert);
+            // Leaving the field (or Enter) would replace "Naganne" by the
+            // item "naganne": the list matches without regard to case.
+            QObject::disconnect(combo->lineEdit(), SIGNAL(editingFinished()), combo, nullptr);
             combo->addItems(items::list(o.items));
             // Suggestions only: "nie uczęszczał" must not become "nie uczęszczała"
             // because the longer item comes first in the list.
