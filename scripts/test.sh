@@ -21,5 +21,7 @@ fi
 if [ "$what" = all ] || [ "$what" = sanitize ]; then
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORDALIVA_SANITIZE=ON -DKORDALIVA_BENCH=OFF >/dev/null
   cmake --build build-sanitize -j"$jobs"
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+  # The random-use test takes 20 seeds in the ordinary run; here each seed
+  # costs seven times as much, so a few keep the whole run within its time.
+  KORDALIVA_RANDOM_SEEDS=5 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 fi

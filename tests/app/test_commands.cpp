@@ -315,11 +315,10 @@ TEST_F(CommandsTest, EveryWayOfSelectingReadsTheStudentBeforeACommandUsesIt)
     w->showPrintDialog = [&](const DocumentType &) {
         seen = RecordingDevice::play(app->renderer().page(0))->allTexts().join(u',');
     };
-    using Command = void (TFGlowna::*)();
-    const std::pair<Command, QString> commands[] = {
-        {&TFGlowna::EdytujDaneUczniaToolButtonClick, jan},
-        {&TFGlowna::EdytujSwiadectwoToolButtonClick, jan},
-        {&TFGlowna::EksportujPdfClick, QStringLiteral("Jan Nowak")},  // the name drawn on the page
+    const std::pair<std::function<void()>, QString> commands[] = {
+        {[&] { w->EdytujDaneUczniaToolButtonClick(); }, jan},
+        {[&] { w->EdytujSwiadectwoToolButtonClick(); }, jan},
+        {[&] { w->EksportujPdfClick(); }, QStringLiteral("Jan Nowak")},  // the name drawn on the page
     };
     for (const auto &[name, way] : ways) {
         for (const auto &[command, expected] : commands) {
@@ -330,7 +329,7 @@ TEST_F(CommandsTest, EveryWayOfSelectingReadsTheStudentBeforeACommandUsesIt)
             ASSERT_EQ(w->selectedStudent(), jan);
             ASSERT_EQ(w->selectedDocument(), QStringLiteral("MEN-I/17/2 klasa I"));
             seen.clear();
-            (w->*command)();
+            command();
             EXPECT_EQ(seen, expected);
         }
     }
