@@ -623,9 +623,7 @@ bool TFDokument::fieldKey(QWidget *field, QKeyEvent *key)
         // A spreadsheet user's way to the next row: a grade must never change under it.
         if (QWidget *next = fieldBeside(field, key->key() == Qt::Key_Down ? 1 : -1)) {
             next->setFocus(Qt::TabFocusReason);
-            for (QScrollArea *scroll : m_scrolls)
-                if (scroll->widget()->isAncestorOf(next))
-                    scroll->ensureWidgetVisible(next);
+            scrollOf(next)->ensureWidgetVisible(next);
         }
         return true;
     case Qt::Key_PageUp:
@@ -633,11 +631,8 @@ bool TFDokument::fieldKey(QWidget *field, QKeyEvent *key)
         if (!combo)
             return false;
         // A list would step through its items: the page moves instead.
-        for (QScrollArea *scroll : m_scrolls)
-            if (scroll->widget()->isAncestorOf(field))
-                scroll->verticalScrollBar()->triggerAction(key->key() == Qt::Key_PageDown
-                                                               ? QAbstractSlider::SliderPageStepAdd
-                                                               : QAbstractSlider::SliderPageStepSub);
+        scrollOf(field)->verticalScrollBar()->triggerAction(
+            key->key() == Qt::Key_PageDown ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -674,18 +669,19 @@ QWidget *TFDokument::fieldBeside(QWidget *from, int direction) const
     if (best)
         return best;
     // Nothing straight above or below: the field before or after in reading order.
-    const auto at = std::find(m_fieldOrder.begin(), m_fieldOrder.end(), from);
-    for (auto it = at; it != m_fieldOrder.end();) {
-        if (direction > 0) {
-            if (++it == m_fieldOrder.end())
-                break;
-        } else {
-            if (it == m_fieldOrder.begin())
-                break;
-            --it;
-        }
-        if ((*it)->parentWidget() == from->parentWidget() && ((*it)->focusPolicy() & Qt::TabFocus))
-            return *it;
+    const auto at = std::find(m_fieldOrder.begin(), m_fieldOrder.end(), from) - m_fieldOrder.begin();
+    for (auto i = at + direction; i >= 0 && i < std::ssize(m_fieldOrder); i += direction) {
+        QWidget *w = m_fieldOrder[size_t(i)];
+        if (w->parentWidget() == from->parentWidget() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
     }
     return nullptr;
+}
+
+QScrollArea *TFDokument::scrollOf(QWidget *field) const
+{
+    for (QScrollArea *scroll : m_scrolls)
+        if (scroll->widget()->isAncestorOf(field))
+            return scroll;
+    return m_scrolls.front();
 }

@@ -93,6 +93,8 @@ private:
     // The nearest field above (-1) or below (+1) on the same page.
     QWidget *fieldBeside(QWidget *from, int direction) const;
     bool changed() const;
+    // The page a field lies on.
+    QScrollArea *scrollOf(QWidget *field) const;
     QPushButton *button(const QString &objectName, const QString &text);
 
     DocId m_id;

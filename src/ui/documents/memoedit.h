@@ -4,8 +4,8 @@
 
 // A multi-line field of a grade-sheet page with its line limit. Text beyond
 // the limit is cut back to the first lines at once, however it came in; Enter
-// in a full field does nothing, so a user never sees a line appear and vanish. Only characters of the class
-// files' code page can be typed or pasted.
+// in a full field does nothing, so a user never sees a line appear and vanish.
+// Only characters of the class files' code page can be typed or pasted.
 class MemoEdit : public QPlainTextEdit
 {
     Q_OBJECT

@@ -134,9 +134,8 @@ void TFDaneUcznia::showEvent(QShowEvent *event)
 {
     m_shown = m_student;
     showRecord();
-    // An edit replaces the entry the record was read from. The names shown
-    // may still hold what was typed before a cancel: taken as the key they
-    // would leave that entry in place and add a second one.
+    // An edit replaces the entry under the key the record was read with,
+    // which a key formed from the names need not match in every letter.
     m_previousKey = m_editMode ? m_student.key : Nazwisko_DATA_EDIT->text() + u' ' + Imie_DATA_EDIT->text();
     vFunWczytajMiasta();
     vFunWczytajWoj();
