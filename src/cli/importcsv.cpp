@@ -4,11 +4,15 @@
 #include "core/data/linefile.h"
 #include "core/people/csvimport.h"
 #include "core/people/studentrecord.h"
+#include "platform/platform.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace importcsv {
 
@@ -59,10 +63,15 @@ bool parse(const QStringList &args, Options *o, QString *problem)
 
 bool readFile(const QString &path, const QString &what, QByteArray *bytes, QTextStream &err)
 {
-    QFile f(path);
-    const bool folder = QFileInfo(path).isDir();
-    if (folder || !f.open(QIODevice::ReadOnly)) {
-        const QString why = folder ? QStringLiteral("to jest folder, a nie plik") : f.errorString();
+    // A FIFO or device would hang or never end.
+    const int fd = platform::openRegular(path);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString why = errno == EISDIR   ? QStringLiteral("to jest folder, a nie plik")
+                            : errno == EINVAL ? QStringLiteral("to nie jest zwykły plik")
+                                              : QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
         err << QStringLiteral("Nie można otworzyć %1: %2 (%3)").arg(what, path, why) << Qt::endl;
         return false;
     }
@@ -77,9 +86,9 @@ bool readFile(const QString &path, const QString &what, QByteArray *bytes, QText
 // Replaces the file only once the new content is complete; an existing file keeps its mode.
 bool writeWhole(const QString &path, const QByteArray &bytes, QTextStream &err)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        err << QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, f.errorString()) << Qt::endl;
+    if (!platform::writeFile(path, bytes)) {
+        err << QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))
+            << Qt::endl;
         return false;
     }
     return true;
@@ -106,6 +115,14 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         (!o.into.isEmpty() && !readFile(o.into, QStringLiteral("pliku klasy"), &klass, err))) {
         err.flush();
         return kError;
+    }
+    if (!o.into.isEmpty()) {
+        // New students go after whole entries only, in the class file's own code page.
+        const ClassFile::Inspection inspection = ClassFile::inspect(klass);
+        if (inspection.kind != ClassFile::Inspection::Kind::Ok) {
+            err << ClassFile::inspectionText(inspection, o.into) << Qt::endl;
+            return kError;
+        }
     }
     const csvimport::Import im = csvimport::read(csv, ClassFile::keysOf(klass));
     if (!im.error.isEmpty()) {

@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,10 +95,157 @@ QByteArray writeTarget(const QString &path)
     return native(real.isEmpty() ? info.symLinkTarget() : real);
 }
 
+// Scratch files are hidden beside their target and carry the program's name,
+// so that one left by a killed program is recognised and removed later.
+const QByteArray kScratchTag = ".kordaliva-";
+
+QByteArray scratchPrefix(const QByteArray &dst)
+{
+    const qsizetype slash = dst.lastIndexOf('/');
+    return dst.left(slash + 1) + '.' + dst.mid(slash + 1) + kScratchTag;
+}
+
+// A scratch file is locked while it is written: one that can be locked
+// belongs to nobody any more.
+void removeStaleScratch(const QByteArray &dst)
+{
+    const qsizetype slash = dst.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : dst.left(slash);
+    const QByteArray prefix = scratchPrefix(dst).mid(slash + 1);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    ErrnoKeeper keep;
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+            continue;
+        const int fd = ::openat(::dirfd(dir), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(dir), e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new scratch file for dst, locked; -1 with errno set when none can be made.
+int makeScratch(const QByteArray &dst, QByteArray *path)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        *path = scratchPrefix(dst) + "XXXXXX";
+        const int fd = ::mkostemp(path->data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat st {};
+        // Another program's clean-up may have taken it before the lock.
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// Writes the new content to fd from its start; written receives its size.
+using Fill = std::function<bool(int fd, off_t *written)>;
+
+// Whether fd now holds exactly written bytes, on disk.
+bool complete(int fd, off_t written)
+{
+    if (::fsync(fd) != 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    if (st.st_size != written) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+// A file the user may write in a folder they may not: nothing can take its
+// place, so it is written where it is.
+bool writeInPlace(const Fill &fill, const QByteArray &dst)
+{
+    const int out = ::open(dst.constData(), O_WRONLY | O_CLOEXEC);
+    if (out < 0)
+        return false;
+    off_t written = 0;
+    if (!fill(out, &written) || ::ftruncate(out, written) != 0 || !complete(out, written)) {
+        ErrnoKeeper keep;
+        ::close(out);
+        return false;
+    }
+    return ::close(out) == 0;
+}
+
+// Puts the content fill writes in target's place, whole or not at all.
+bool replaceTarget(const QString &target, bool overwrite, const Fill &fill)
+{
+    const QByteArray dst = writeTarget(target);
+    struct stat old {};
+    const bool exists = ::stat(dst.constData(), &old) == 0;
+    if (exists) {
+        if (!overwrite) {
+            errno = EEXIST;
+            return false;
+        }
+        // A file that may not be written is not replaced either.
+        if (::access(dst.constData(), W_OK) != 0)
+            return false;
+    }
+    removeStaleScratch(dst);
+    QByteArray temp;
+    const int out = makeScratch(dst, &temp);
+    if (out < 0) {
+        if (exists && (errno == EACCES || errno == EPERM))
+            return writeInPlace(fill, dst);
+        return false;
+    }
+    auto fail = [&]() {
+        ErrnoKeeper keep;
+        ::close(out);
+        ::unlink(temp.constData());
+        return false;
+    };
+    off_t written = 0;
+    if (!fill(out, &written))
+        return fail();
+    // The replacement keeps what the file was: its mode and, where this
+    // process may, its owner and group. A new file is private.
+    if (::fchmod(out, exists ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR)) != 0)
+        return fail();
+    if (exists && ::fchown(out, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(out, uid_t(-1), old.st_gid);
+    // A full disk may only show at the flush: nothing replaces the old file
+    // before every byte is known to be on disk.
+    if (!complete(out, written))
+        return fail();
+    if (::close(out) != 0) {
+        ErrnoKeeper keep;
+        ::unlink(temp.constData());
+        return false;
+    }
+    const bool moved = overwrite ? ::rename(temp.constData(), dst.constData()) == 0 : renameNoReplace(temp, dst);
+    if (!moved) {
+        ErrnoKeeper keep;
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
+}
+
 bool copyAll(int in, int out, off_t *copied)
 {
     char buffer[65536];
     *copied = 0;
+    if (::lseek(in, 0, SEEK_SET) != 0)
+        return false;
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0) {
@@ -111,103 +261,61 @@ bool copyAll(int in, int out, off_t *copied)
     }
 }
 
-// A file the user may write in a folder they may not: nothing can take its
-// place, so it is written where it is.
-bool copyInPlace(int in, const QByteArray &dst)
+}  // namespace
+
+int openRegular(const QString &path)
 {
-    const int out = ::open(dst.constData(), O_WRONLY | O_CLOEXEC);
-    if (out < 0)
-        return false;
-    off_t copied = 0;
-    if (!copyAll(in, out, &copied) || ::ftruncate(out, copied) != 0 || ::fsync(out) != 0) {
+    // Not blocking: a FIFO would otherwise wait for a writer here.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
         ErrnoKeeper keep;
-        ::close(out);
-        return false;
+        ::close(fd);
+        return -1;
     }
-    return ::close(out) == 0;
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
-}  // namespace
+bool isRegularFile(const QString &path)
+{
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 bool copyFile(const QString &source, const QString &target, bool overwrite)
 {
-    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
+    const int in = openRegular(source);
     if (in < 0)
         return false;
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (S_ISDIR(st.st_mode))
-            errno = EISDIR;
-        ErrnoKeeper keep;
-        ::close(in);
-        return false;
-    }
-    auto closeIn = [in](int code) {
-        ::close(in);
-        errno = code;
-        return false;
-    };
-    const QByteArray dst = writeTarget(target);
-    struct stat old {};
-    const bool exists = ::stat(dst.constData(), &old) == 0;
-    if (exists) {
-        if (!overwrite)
-            return closeIn(EEXIST);
-        // A file that may not be written is not replaced either.
-        if (::access(dst.constData(), W_OK) != 0)
-            return closeIn(errno);
-    }
-
-    QByteArray temp = dst + ".XXXXXX";
-    const int out = ::mkstemp(temp.data());
-    if (out < 0) {
-        if (exists && (errno == EACCES || errno == EPERM)) {
-            const bool done = copyInPlace(in, dst);
-            ErrnoKeeper keep;
-            ::close(in);
-            return done;
-        }
-        return closeIn(errno);
-    }
-    auto fail = [&]() {
-        ErrnoKeeper keep;
-        ::close(in);
-        ::close(out);
-        ::unlink(temp.constData());
-        return false;
-    };
-    off_t copied = 0;
-    if (!copyAll(in, out, &copied))
-        return fail();
-    // The replacement keeps what the file was: its mode and, where this
-    // process may, its owner and group. A new file is private.
-    if (::fchmod(out, exists ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR)) != 0)
-        return fail();
-    if (exists && ::fchown(out, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(out, uid_t(-1), old.st_gid);
-    if (::fsync(out) != 0)
-        return fail();
+    const bool done =
+        replaceTarget(target, overwrite, [in](int out, off_t *written) { return copyAll(in, out, written); });
+    ErrnoKeeper keep;
     ::close(in);
-    if (::close(out) != 0) {
-        ErrnoKeeper keep;
-        ::unlink(temp.constData());
-        return false;
-    }
-    if (overwrite) {
-        if (::rename(temp.constData(), dst.constData()) != 0) {
-            ErrnoKeeper keep;
-            ::unlink(temp.constData());
-            return false;
-        }
-        return true;
-    }
-    // A target that appeared meanwhile stays as it is.
-    if (!renameNoReplace(temp, dst)) {
-        ErrnoKeeper keep;
-        ::unlink(temp.constData());
-        return false;
-    }
-    return true;
+    return done;
+}
+
+bool writeFile(const QString &target, const QByteArray &bytes)
+{
+    return replaceTarget(target, true, [&bytes](int out, off_t *written) {
+        *written = off_t(bytes.size());
+        return writeAll(out, bytes.constData(), ssize_t(bytes.size()));
+    });
+}
+
+bool replacesInPlace(const QString &target)
+{
+    const QByteArray dst = writeTarget(target);
+    const qsizetype slash = dst.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : dst.left(slash);
+    return ::access(dst.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) != 0;
 }
 
 bool makeFolder(const QString &path)
@@ -320,4 +428,9 @@ bool Platform::removeFile(const QString &path)
 bool Platform::makeWritable(const QString &path)
 {
     return platform::makeWritable(path);
+}
+
+bool Platform::replacesInPlace(const QString &target)
+{
+    return platform::replacesInPlace(target);
 }

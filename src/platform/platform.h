@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The operating-system services the program needs, behind one interface so
@@ -30,6 +31,7 @@ public:
     virtual bool replaceFile(const QString &from, const QString &to);
     virtual bool removeFile(const QString &path);
     virtual bool makeWritable(const QString &path);
+    virtual bool replacesInPlace(const QString &target);
 };
 
 namespace platform {
@@ -39,13 +41,29 @@ int lastErrorCode();
 void clearLastError();
 void setLastError(int code);
 
-// Copies a file. Without overwrite an existing target is an error (EEXIST).
+// Copies a regular file. Without overwrite an existing target is an error (EEXIST).
 // The target appears whole or not at all. An existing target keeps what it
 // was: a symbolic link stays and the file it names is replaced, its mode and
 // (where allowed) owner and group are kept, and in a folder the user may not
-// write it is written in place. A new target is private (0600). On failure
-// the last error code is that of the failing call.
+// write it is written in place. A new target is private (0600). The scratch
+// copy is a hidden file beside the target, ".NAME.kordaliva-XXXXXX"; one left
+// by a program that was killed is removed by the next replacement. On
+// failure the last error code is that of the failing call.
 bool copyFile(const QString &source, const QString &target, bool overwrite);
+
+// Replaces target whole with bytes, with the guarantees of copyFile: every
+// step (write, flush to disk, size) is checked before the old file goes.
+bool writeFile(const QString &target, const QByteArray &bytes);
+
+// Whether replacing target has to write it in place (the user may write the
+// file but not its folder): a crash then leaves it half written.
+bool replacesInPlace(const QString &target);
+
+// A descriptor of path open for reading when it is a regular file (links
+// followed), -1 otherwise (EISDIR for a folder, EINVAL for a FIFO, device or
+// socket). Never waits, as opening a FIFO would.
+int openRegular(const QString &path);
+bool isRegularFile(const QString &path);
 
 // Creates one folder level, private to the user (0700).
 bool makeFolder(const QString &path);

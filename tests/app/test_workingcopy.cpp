@@ -115,6 +115,26 @@ TEST(WorkingCopy, ALeftoverWithNothingUnsavedIsDeletedSilently)
     EXPECT_EQ(app.mainWindow().currentFile(), QString());
 }
 
+TEST(WorkingCopy, AStateFileThatCannotVouchForTheWorkingCopyOffersItBack)
+{
+    // A full disk empties the state file; a crash may cut it.
+    for (const QByteArray &state : {QByteArray(), QByteArray("<PLIK>"), QByteArray("<ZMIANY>FA")}) {
+        AppTest a;
+        const QString origin = a.t.root.filePath(QStringLiteral("klasaA.kdl"));
+        writeBytes(origin, kClass);
+        leaveClass(a, false, origin);
+        writeBytes(a.t.dataFile(QStringLiteral("data_temp.stan")), state);
+        a.t.dialogs.shown.clear();
+        a.t.dialogs.answers = {MsgAnswer::Yes};
+        Application &app = a.make();
+        ASSERT_TRUE(app.start(QString()));
+        ASSERT_EQ(a.t.dialogs.shown.size(), 1u) << state.constData();
+        EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Niezapisane dane"));
+        EXPECT_TRUE(app.mainWindow().modified());
+        EXPECT_EQ(treeKeys(app.mainWindow()), (QStringList{QStringLiteral("Adamczyk Jan"), QStringLiteral("Nowak Ewa")}));
+    }
+}
+
 TEST(WorkingCopy, ABrokenLockFileDoesNotKeepTheProgramFromStarting)
 {
     AppTest a;

@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/linefile.h"
+
+#include <functional>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(Files, CopyWithAndWithoutOverwrite)
@@ -29,7 +35,7 @@ TEST(Files, CopyWithAndWithoutOverwrite)
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(readBytes(b), "nowe");
     // No scratch copies are left behind.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST(Files, MoveRefusesAnExistingTargetAndFolderCreationIsOneLevel)
@@ -120,7 +126,7 @@ TEST(Files, ReplacingAFileKeepsItsLinkModeAndOwner)
         EXPECT_EQ(st.st_uid, 65534u);
         EXPECT_EQ(st.st_gid, 65534u);
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 4);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 4);
 }
 
 TEST(Files, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace)
@@ -139,8 +145,114 @@ TEST(Files, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace)
     EXPECT_EQ(readBytes(target), "nowe");
     EXPECT_EQ(modeOf(target), 0666u);
     // Nothing else could be written there, and nothing was.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+namespace {
+// A small file system of its own, so that a disk can be filled; none when
+// the tests may not mount one.
+struct SmallDisk
+{
+    QTemporaryDir dir;
+    bool mounted = false;
+    explicit SmallDisk(const char *size)
+    {
+        const QByteArray path = QFile::encodeName(dir.path());
+        mounted = ::mount("tmpfs", path.constData(), "tmpfs", 0, (QByteArray("size=") + size).constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount(QFile::encodeName(dir.path()).constData());
+    }
+    QString filePath(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+}  // namespace
+
+TEST(Files, AFullDiskNeverEmptiesOrCutsAFile)
+{
+    SmallDisk disk("64k");
+    if (!disk.mounted)
+        GTEST_SKIP() << "no file system can be mounted here";
+    const QString target = disk.filePath("klasa.kdl"), big = disk.filePath("duzy");
+    writeBytes(target, "stare dane");
+    // Nearly full: a few blocks left, fewer than the new content needs.
+    writeBytes(big, QByteArray(48 * 1024, 'x'));
+    QTemporaryDir elsewhere;
+    const QString source = elsewhere.filePath(QStringLiteral("zrodlo"));
+    const QByteArray content(40 * 1024, 'n');
+    writeBytes(source, content);
+    const struct
+    {
+        const char *writer;
+        std::function<bool()> write;
+    } writers[] = {
+        {"copyFile", [&] { return platform::copyFile(source, target, true); }},
+        {"writeFile", [&] { return platform::writeFile(target, content); }},
+        {"writeReplacing", [&] { return bool(linefile::writeReplacing(target, {QString::fromLatin1(content)})); }},
+    };
+    for (const auto &w : writers) {
+        errno = 0;
+        EXPECT_FALSE(w.write()) << w.writer;
+        EXPECT_EQ(errno, ENOSPC) << w.writer;
+        EXPECT_EQ(readBytes(target), "stare dane") << w.writer;
+        EXPECT_EQ(QDir(disk.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << w.writer;
+    }
+    // With room again the same write goes through.
+    QFile::remove(big);
+    EXPECT_TRUE(platform::writeFile(target, content));
+    EXPECT_EQ(readBytes(target), content);
+}
+
+TEST(Files, AScratchCopyLeftByAKilledProgramGoesAtTheNextReplacement)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("klasa.kdl"));
+    writeBytes(target, "stare");
+    const QString left = dir.filePath(QStringLiteral(".klasa.kdl.kordaliva-a1B2c3"));
+    const QString busy = dir.filePath(QStringLiteral(".klasa.kdl.kordaliva-z9Y8x7"));
+    const QString other = dir.filePath(QStringLiteral(".inna.kdl.kordaliva-a1B2c3"));
+    for (const QString &p : {left, busy, other})
+        writeBytes(p, "uczniowie z numerami PESEL");
+    // One is still being written by a running program: it holds the lock.
+    QFile held(busy);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The replacement runs in another process, as the next program would.
+        ::_exit(platform::writeFile(target, "nowe") ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readBytes(target), "nowe");
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_TRUE(QFile::exists(busy));
+    EXPECT_TRUE(QFile::exists(other));
+}
+
+TEST(Files, OnlyRegularFilesAreReadAndNothingWaitsOnAPipe)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("potok")), folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(folder);
+    const QString link = dir.filePath(QStringLiteral("zera"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+    const struct
+    {
+        QString path;
+        int error;
+    } cases[] = {{fifo, EINVAL}, {folder, EISDIR}, {link, EINVAL}, {dir.filePath(QStringLiteral("brak")), ENOENT}};
+    for (const auto &c : cases) {
+        EXPECT_FALSE(platform::isRegularFile(c.path)) << c.path.toStdString();
+        EXPECT_EQ(platform::openRegular(c.path), -1) << c.path.toStdString();
+        EXPECT_EQ(errno, c.error) << c.path.toStdString();
+        EXPECT_FALSE(platform::copyFile(c.path, dir.filePath(QStringLiteral("kopia")), true)) << c.path.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("kopia")))) << c.path.toStdString();
+    }
 }
 
 TEST(Files, SameFileSeesThroughLinks)

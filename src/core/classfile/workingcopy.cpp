@@ -71,14 +71,21 @@ WorkingCopyOwner::Leftover WorkingCopyOwner::leftover()
         left.unsaved = true;
         return left;
     }
+    // A state that does not say "nothing unsaved" (emptied by a full disk,
+    // cut short) cannot vouch for the working copy.
+    left.unsaved = true;
     for (const QString &line : lines) {
         QString name, value;
         if (!taggedline::split(line, &name, &value))
             continue;
         if (name == kModifiedTag)
-            left.unsaved = value == QLatin1String("TRUE");
-        else if (name == kFileTag && !value.isEmpty())
-            left.classFile = QUrl::fromEncoded(value.toLatin1()).toLocalFile();
+            left.unsaved = value != QLatin1String("FALSE");
+        else if (name == kFileTag && !value.isEmpty()) {
+            // Only a whole absolute path names a file: no other folder or name may be read into it.
+            const QString file = QUrl::fromEncoded(value.toLatin1()).toLocalFile();
+            if (QFileInfo(file).isAbsolute() && !file.contains(QChar(0)))
+                left.classFile = file;
+        }
     }
     return left;
 }

@@ -5,9 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace linefile {
 
@@ -49,12 +49,14 @@ QByteArray join(const QStringList &lines, bool *ok, QChar *badChar)
 bool read(const QString &path, QStringList *lines)
 {
     lines->clear();
-    QFile f(path);
     platform::clearLastError();
-    if (!f.open(QIODevice::ReadOnly)) {
-        // The toolkit refuses a folder itself and leaves the system's code unset.
-        if (platform::lastErrorCode() == 0 && QFileInfo(path).isDir())
-            platform::setLastError(EISDIR);
+    // A FIFO would hang the reader and a device would never end.
+    const int fd = platform::openRegular(path);
+    QFile f;
+    if (fd < 0)
+        return false;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
     }
     const QByteArray bytes = f.readAll();
@@ -73,25 +75,14 @@ WriteResult writeReplacing(const QString &path, const QStringList &lines)
         result.status = WriteStatus::BadCharacter;
         return result;
     }
-    QSaveFile f(path);
     platform::clearLastError();
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (platform::lastErrorCode() == 0 && QFileInfo(path).isDir())
-            platform::setLastError(EISDIR);
+    if (QFileInfo(path).isDir()) {
+        platform::setLastError(EISDIR);
         result.status = WriteStatus::OpenFailed;
         return result;
     }
-    if (f.write(bytes) != bytes.size()) {
-        const int code = platform::lastErrorCode();
-        f.cancelWriting();
-        platform::setLastError(code);
+    if (!platform::writeFile(path, bytes))
         result.status = WriteStatus::WriteFailed;
-        return result;
-    }
-    if (!f.commit()) {
-        result.status = WriteStatus::WriteFailed;
-        return result;
-    }
     return result;
 }
 

@@ -93,8 +93,9 @@ bool PdfPageWriter::finish()
     }
     m_painter.reset();
     m_writer.reset();
-    // A failed write anywhere in the file (a full disk) fails the commit.
-    if (!m_file.commit()) {
+    // A failed write anywhere in the file (a full disk) fails the commit,
+    // except in the last flush, which commit() does not check: done here.
+    if (!m_file.flush() || !m_file.commit()) {
         m_error = m_file.errorString();
         return false;
     }
