@@ -192,8 +192,19 @@ TEST_F(MainWindowTest, OpenReplacesTheClassOrLeavesNoneOpenOnFailure)
     EXPECT_TRUE(w->modified());
     EXPECT_TRUE(a.t.dialogs.fileDialogs.last().endsWith(QStringLiteral("|Kordaliva (*.kdl)")));
 
+    // A file that is not there leaves the open class as it was.
     w->setModified(false);
-    a.t.dialogs.fileAnswers = {a.t.root.filePath(QStringLiteral("brak.kdl"))};
+    const QString missing = a.t.root.filePath(QStringLiteral("brak.kdl"));
+    a.t.dialogs.fileAnswers = {missing};
+    w->OtworzPlikToolButtonClick();
+    EXPECT_EQ(w->currentFile(), other);
+    EXPECT_EQ(treeKeys(), QStringList{QStringLiteral("Zieliński Piotr")});
+    EXPECT_EQ(a.t.dialogs.shown.back().text, QStringLiteral("Nie można otworzyć pliku\n") + missing +
+                                                 QStringLiteral("\nPlik nie istnieje.\nDane świadectw nie zostały wczytane."));
+
+    // A copy that fails after the old class went leaves none open.
+    a.t.platform.failCopyTo[a.t.dataFile(QStringLiteral("data_temp.tmp"))] = EIO;
+    a.t.dialogs.fileAnswers = {classPath};
     w->OtworzPlikToolButtonClick();
     EXPECT_EQ(w->currentFile(), QString());
     EXPECT_TRUE(treeKeys().isEmpty());

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,8 @@ TEST_F(ClassFileTest, ALongLineDoesNotHideAStudent)
 
 TEST_F(ClassFileTest, OpeningCopiesTheUsersFileAndOnlyMakesItWritable)
 {
-    const QByteArray content = "<DANE SWIADECTW DLA: B>\n</KONIEC DANYCH SWIADECTW>\n<DANE SWIADECTW DLA: A>";
+    const QByteArray content =
+        "<DANE SWIADECTW DLA: B>\n</KONIEC DANYCH SWIADECTW>\n<DANE SWIADECTW DLA: A>\n</KONIEC DANYCH SWIADECTW>";
     writeBytes(userFile(), content);
     QFile::setPermissions(userFile(), QFile::ReadOwner);
     writeBytes(work(), "stara klasa");
@@ -251,11 +253,119 @@ TEST_F(ClassFileTest, OpeningCopiesTheUsersFileAndOnlyMakesItWritable)
     EXPECT_TRUE(QFileInfo(userFile()).isWritable());
     EXPECT_TRUE(t.dialogs.shown.empty());
 
-    EXPECT_FALSE(file.bFunOtworzPlikSwiadectw(userFile(QStringLiteral("brak.kdl"))));
+    t.platform.failCopyTo[work()] = EIO;
+    EXPECT_FALSE(file.bFunOtworzPlikSwiadectw(userFile()));
     ASSERT_EQ(t.dialogs.shown.size(), 1u);
-    EXPECT_EQ(t.dialogs.shown[0].text, QStringLiteral("Błąd kopiowania pliku\nz :") + userFile(QStringLiteral("brak.kdl")) +
+    EXPECT_EQ(t.dialogs.shown[0].text, QStringLiteral("Błąd kopiowania pliku\nz :") + userFile() +
                                            QStringLiteral("\ndo :") + work() +
-                                           QStringLiteral("\nKod błędu: 2\nDane świadectw nie zostały wczytane."));
+                                           QStringLiteral("\nKod błędu: 5\nDane świadectw nie zostały wczytane."));
+}
+
+TEST_F(ClassFileTest, WhatIsNoClassFileIsRefusedBeforeTheOpenClassIsTouched)
+{
+    const QString fifo = userFile(QStringLiteral("potok.kdl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(userFile(QStringLiteral("folder.kdl")));
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(char((i * 131) & 0xFF));
+    writeBytes(userFile(QStringLiteral("losowy.kdl")), binary);
+    writeBytes(userFile(QStringLiteral("tekst.kdl")), "x: y:\n<DANE SWIADECTW DLA: A: B>\n</KONIEC DANYCH SWIADECTW>\n");
+    ::symlink("/dev/zero", QFile::encodeName(userFile(QStringLiteral("zera.kdl"))).constData());
+    const QString notRegular = QStringLiteral("To nie jest zwykły plik (folder, potok lub urządzenie).");
+    const struct
+    {
+        QString name;
+        QString why;
+    } cases[] = {
+        {QStringLiteral("brak.kdl"), QStringLiteral("Plik nie istnieje.")},
+        {QStringLiteral("potok.kdl"), notRegular},
+        {QStringLiteral("folder.kdl"), notRegular},
+        {QStringLiteral("zera.kdl"), notRegular},
+        {QStringLiteral("losowy.kdl"), QString()},
+        {QStringLiteral("tekst.kdl"), QString()},
+    };
+    const QByteArray open = "<DANE SWIADECTW DLA: Otwarty>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
+    for (const auto &c : cases) {
+        writeBytes(work(), open);
+        t.dialogs.shown.clear();
+        const QString path = userFile(c.name);
+        EXPECT_EQ(file.open(path), ClassFile::OpenResult::Refused) << c.name.toStdString();
+        EXPECT_EQ(readBytes(work()), open) << c.name.toStdString();
+        ASSERT_EQ(t.dialogs.shown.size(), 1u) << c.name.toStdString();
+        const QString text = c.why.isEmpty()
+                                 ? QStringLiteral("Plik ") + path + QStringLiteral(" nie jest plikiem klasy programu Kordaliva.")
+                                 : QStringLiteral("Nie można otworzyć pliku\n") + path + u'\n' + c.why;
+        EXPECT_EQ(t.dialogs.shown[0].text, text + QStringLiteral("\nDane świadectw nie zostały wczytane."))
+            << c.name.toStdString();
+    }
+}
+
+TEST(ClassFileInspection, SaysWhatIsWrongWithTheBytes)
+{
+    using Kind = ClassFile::Inspection::Kind;
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        Kind kind;
+        QString lastKey;
+    } cases[] = {
+        {"whole", "<DANE SWIADECTW DLA: A>\r\n\t<X>\r\n</KONIEC DANYCH SWIADECTW>\r\n", Kind::Ok, {}},
+        {"no final line end", "\r\n<DANE SWIADECTW DLA: A>\n</KONIEC DANYCH SWIADECTW>", Kind::Ok, {}},
+        {"Polish letters", "<DANE SWIADECTW DLA: \xA3\xF3" "d\x9F>\r\n</KONIEC DANYCH SWIADECTW>\r\n", Kind::Ok, {}},
+        {"empty", "", Kind::Empty, {}},
+        {"blank lines", "\r\n \t\r\n", Kind::Empty, {}},
+        {"text first", "Lista uczniów\r\n<DANE SWIADECTW DLA: A>\r\n</KONIEC DANYCH SWIADECTW>\r\n",
+         Kind::NotAClassFile, {}},
+        {"UTF-8", "<DANE SWIADECTW DLA: \xC5\x81ukasz>\r\n</KONIEC DANYCH SWIADECTW>\r\n", Kind::Utf8, {}},
+        {"cut in the last entry", "<DANE SWIADECTW DLA: A>\r\n</KONIEC DANYCH SWIADECTW>\r\n"
+                                  "<DANE SWIADECTW DLA: \xA3ukasz B>\r\n\t<DANE UCZNIA",
+         Kind::DamagedLastEntry, QStringLiteral("Łukasz B")},
+        {"cut in the end line", "<DANE SWIADECTW DLA: A>\r\n</KONIEC DANYCH SWIA", Kind::DamagedLastEntry,
+         QStringLiteral("A")},
+    };
+    for (const auto &c : cases) {
+        const ClassFile::Inspection i = ClassFile::inspect(c.bytes);
+        EXPECT_EQ(i.kind, c.kind) << c.what;
+        EXPECT_EQ(i.lastKey, c.lastKey) << c.what;
+    }
+}
+
+TEST_F(ClassFileTest, AUtf8ClassIsConvertedOnlyWhenTheUserAgrees)
+{
+    const QByteArray utf8 = "<DANE SWIADECTW DLA: \xC5\x81ukasiewicz Ewa>\r\n\t<DANE UCZNIA SZKOLY ZAWODOWEJ>\r\n"
+                            "\t\t<Nazwisko_DATA_EDIT>\xC5\x81ukasiewicz\r\n\t</DANE UCZNIA SZKOLY ZAWODOWEJ>\r\n"
+                            "</KONIEC DANYCH SWIADECTW>\r\n";
+    writeBytes(userFile(), utf8);
+    writeBytes(work(), "stara klasa");
+    t.dialogs.answers = {MsgAnswer::No};
+    EXPECT_EQ(file.open(userFile()), ClassFile::OpenResult::Refused);
+    EXPECT_EQ(readBytes(work()), "stara klasa");
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.dialogs.shown[0].text,
+              QStringLiteral("Plik ") + userFile() +
+                  QStringLiteral(" jest zapisany w kodowaniu UTF-8, a pliki klasy w kodowaniu Windows-1250.\n"
+                                 "Czy chcesz go otworzyć, przekształcając polskie litery?\n"
+                                 "Przy zapisie plik zostanie zapisany w kodowaniu Windows-1250."));
+
+    t.dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_EQ(file.open(userFile()), ClassFile::OpenResult::Converted);
+    QByteArray expected = utf8;
+    expected.replace("\xC5\x81", "\xA3");
+    EXPECT_EQ(readBytes(work()), expected);
+    EXPECT_EQ(readBytes(userFile()), utf8);
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Łukasiewicz Ewa")});
+    ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("Łukasiewicz Ewa")));
+    EXPECT_EQ(student.Nazwisko_DATA_EDIT, QStringLiteral("Łukasiewicz"));
+
+    // A letter the code page has no place for is said, and nothing opens.
+    writeBytes(userFile(), "<DANE SWIADECTW DLA: \xE2\x9C\x93>\r\n</KONIEC DANYCH SWIADECTW>\r\n");
+    t.dialogs.answers = {MsgAnswer::Yes};
+    t.dialogs.shown.clear();
+    EXPECT_EQ(file.open(userFile()), ClassFile::OpenResult::Refused);
+    EXPECT_EQ(readBytes(work()), expected);
+    EXPECT_EQ(t.dialogs.shown.size(), 2u);
 }
 
 TEST_F(ClassFileTest, SavingToTheCurrentAndToANewFile)
@@ -338,41 +448,183 @@ TEST_F(ClassFileTest, MissingWorkingCopyReports)
                                                work() + QStringLiteral("\nKod błędu: 16"));
 }
 
-TEST_F(ClassFileTest, AnyFileOpensWithoutACrash)
+TEST_F(ClassFileTest, AnyFileIsOpenedOrRefusedWithoutACrash)
 {
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary.append(char((i * 131) & 0xFF));
+    using R = ClassFile::OpenResult;
     const struct
     {
         const char *what;
         QByteArray bytes;
+        R result;
         QStringList keys;
+        QString cutEntry;  // named in a warning: the last entry has no end line
     } cases[] = {
-        {"empty", "", {}},
-        {"binary", binary, {}},
-        {"one 10 MB line", QByteArray(10 * 1024 * 1024, 'a'), {}},
+        {"empty", "", R::Opened, {}, {}},
+        {"binary", binary, R::Refused, {}, {}},
+        {"one 10 MB line", QByteArray(10 * 1024 * 1024, 'a'), R::Refused, {}, {}},
         {"no closing lines", "<DANE SWIADECTW DLA: A B>\n\t<DANE UCZNIA SZKOLY ZAWODOWEJ>\n\t\t<Imie_DATA_EDIT>B\n"
-                             "<DANE SWIADECTW DLA: C D>\n\t\t<Imie_DATA_EDIT>D", {"A B", "C D"}},
-        {"headers only", "<DANE SWIADECTW DLA: A B>\r\n<DANE SWIADECTW DLA: C D>\r\n", {"A B", "C D"}},
-        {"short header", "<DANE SWIADECTW DLA: \n<DANE SWIADECTW DLA: >\n", {"", ""}},
-        {"colons", "x: y:\n<DANE SWIADECTW DLA: A: B>\n::<DANE SWIADECTW DLA: C>\n<DANE SWIADECTW DLA: D>",
-         {"A: B", "D"}},
+                             "<DANE SWIADECTW DLA: C D>\n\t\t<Imie_DATA_EDIT>D", R::Opened, {"A B", "C D"}, "C D"},
+        {"headers only", "<DANE SWIADECTW DLA: A B>\r\n<DANE SWIADECTW DLA: C D>\r\n", R::Opened, {"A B", "C D"}, "C D"},
+        {"short header", "<DANE SWIADECTW DLA: \n<DANE SWIADECTW DLA: >\n</KONIEC DANYCH SWIADECTW>\n", R::Opened,
+         {"", ""}, {}},
+        {"colons", "x: y:\n<DANE SWIADECTW DLA: A: B>\n::<DANE SWIADECTW DLA: C>\n<DANE SWIADECTW DLA: D>", R::Refused,
+         {}, {}},
     };
     for (const auto &c : cases) {
         writeBytes(userFile(), c.bytes);
-        ASSERT_TRUE(file.bFunOtworzPlikSwiadectw(userFile())) << c.what;
-        EXPECT_EQ(listed, c.keys) << c.what;
+        listed.clear();
+        t.dialogs.shown.clear();
+        ASSERT_EQ(file.open(userFile()), c.result) << c.what;
         EXPECT_EQ(readBytes(userFile()), c.bytes) << c.what;
+        if (c.result == R::Refused)
+            continue;
+        EXPECT_EQ(listed, c.keys) << c.what;
         for (const QString &key : c.keys)
             EXPECT_TRUE(file.bFunWczytajDaneUcznia(key)) << c.what;
+        if (c.cutEntry.isEmpty()) {
+            EXPECT_TRUE(t.dialogs.shown.empty()) << c.what;
+        } else {
+            ASSERT_EQ(t.dialogs.shown.size(), 1u) << c.what;
+            EXPECT_EQ(t.dialogs.shown[0].text, QStringLiteral("Ostatni wpis pliku ") + userFile() +
+                                                   QStringLiteral(" (uczeń: ") + c.cutEntry +
+                                                   QStringLiteral(") jest niepełny: plik mógł zostać ucięty. "
+                                                                  "Sprawdź dane tego ucznia."))
+                << c.what;
+            EXPECT_EQ(t.dialogs.shown[0].icon, MsgIcon::Warning) << c.what;
+        }
     }
     // The entry without closing lines reads only its own lines.
     writeBytes(userFile(), cases[3].bytes);
     ASSERT_TRUE(file.bFunOtworzPlikSwiadectw(userFile()));
     ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("A B")));
     EXPECT_EQ(student.Imie_DATA_EDIT, QStringLiteral("B"));
+}
+
+TEST_F(ClassFileTest, ASaveOverAFileAnotherProgramChangedAsksFirst)
+{
+    const QByteArray original = "<DANE SWIADECTW DLA: A>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
+    writeBytes(userFile(), original);
+    ASSERT_EQ(file.open(userFile()), ClassFile::OpenResult::Opened);
+    current = userFile();
+    add(QStringLiteral("Nowak"), QStringLiteral("Ewa"));
+    // Unchanged since it was opened: saved without a question, and again after that save.
+    EXPECT_TRUE(file.bFunZapiszIstniejacyPlikSwiadectw());
+    add(QStringLiteral("Lis"), QStringLiteral("Jan"));
+    EXPECT_TRUE(file.bFunZapiszIstniejacyPlikSwiadectw());
     EXPECT_TRUE(t.dialogs.shown.empty());
+
+    const QByteArray theirs = original + "<DANE SWIADECTW DLA: Z importu>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
+    const QString other = userFile(QStringLiteral("inna.kdl"));
+    const struct
+    {
+        MsgAnswer answer;
+        std::optional<QString> saveAs;
+        bool saved;
+        bool overwritten;
+    } cases[] = {
+        {MsgAnswer::No, std::nullopt, false, false},  // "Zapisz jako…" cancelled
+        {MsgAnswer::No, other, true, false},
+        {MsgAnswer::Yes, std::nullopt, true, true},
+    };
+    for (const auto &c : cases) {
+        current = userFile();
+        ASSERT_EQ(file.open(userFile()), ClassFile::OpenResult::Opened);
+        add(QStringLiteral("Kot"), QStringLiteral("Ala"));
+        // Another program rewrites the file meanwhile: a rename, as import-csv does.
+        writeBytes(userFile() + QStringLiteral(".nowy"), theirs);
+        ASSERT_TRUE(QFile::remove(userFile()));
+        ASSERT_TRUE(QFile::rename(userFile() + QStringLiteral(".nowy"), userFile()));
+        t.dialogs.shown.clear();
+        t.dialogs.answers = {c.answer};
+        t.dialogs.fileAnswers = {c.saveAs};
+        QFile::remove(other);
+        EXPECT_EQ(file.bFunZapiszIstniejacyPlikSwiadectw(), c.saved);
+        ASSERT_FALSE(t.dialogs.shown.empty());
+        EXPECT_EQ(t.dialogs.shown[0].text, QStringLiteral("Plik ") + userFile() +
+                                               QStringLiteral(" został zmieniony przez inny program. Nadpisać go?\n\n"
+                                                              "Wybierz \u201eNie\u201d, aby zapisać klasę pod inną nazwą."));
+        EXPECT_EQ(readBytes(userFile()), c.overwritten ? readBytes(work()) : theirs);
+        EXPECT_EQ(QFile::exists(other), bool(c.saveAs));
+        if (c.saveAs)
+            EXPECT_EQ(current, other);
+        // Saved once, the file is this program's again: no second question.
+        if (c.saved) {
+            t.dialogs.shown.clear();
+            EXPECT_TRUE(file.bFunZapiszIstniejacyPlikSwiadectw());
+            EXPECT_TRUE(t.dialogs.shown.empty());
+        }
+    }
+}
+
+TEST_F(ClassFileTest, AnInPlaceSaveKeepsTheOldFileUntilTheNewOneIsWhole)
+{
+    const QByteArray old = "<DANE SWIADECTW DLA: Stary>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
+    writeBytes(userFile(), old);
+    ASSERT_TRUE(file.bFunOtworzPlikSwiadectw(userFile()));
+    current = userFile();
+    add(QStringLiteral("Nowak"), QStringLiteral("Ewa"));
+    t.platform.inPlace = {userFile()};
+    const QString backup = t.dataFile(QStringLiteral("kopia_przed_zapisem.kdl"));
+
+    // While the file is written in place, its old content waits in the data folder.
+    QByteArray keptMeanwhile;
+    t.platform.beforeCopy = [&](const QString &, const QString &target) {
+        if (target == userFile())
+            keptMeanwhile = readBytes(backup);
+        return true;
+    };
+    EXPECT_TRUE(file.bFunZapiszIstniejacyPlikSwiadectw());
+    EXPECT_EQ(keptMeanwhile, old);
+    EXPECT_EQ(readBytes(userFile()), readBytes(work()));
+    EXPECT_FALSE(QFile::exists(backup));
+
+    // A write that fails half way puts the old content back.
+    const QByteArray saved = readBytes(userFile());
+    add(QStringLiteral("Lis"), QStringLiteral("Jan"));
+    bool first = true;
+    t.platform.beforeCopy = [&](const QString &, const QString &target) {
+        if (target != userFile() || !std::exchange(first, false))
+            return true;
+        writeBytes(userFile(), "<DANE SWIADECTW DLA: Nowak Ewa>\r\n\t<DANE");
+        errno = ENOSPC;
+        return false;
+    };
+    EXPECT_FALSE(file.bFunZapiszIstniejacyPlikSwiadectw());
+    EXPECT_EQ(readBytes(userFile()), saved);
+    EXPECT_FALSE(QFile::exists(backup));
+}
+
+TEST_F(ClassFileTest, ASaveCutShortInPlaceIsOfferedBackAtTheNextStart)
+{
+    const QByteArray old = "<DANE SWIADECTW DLA: Stary>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
+    const QString backup = t.dataFile(QStringLiteral("kopia_przed_zapisem.kdl"));
+    const QString info = t.dataFile(QStringLiteral("kopia_przed_zapisem.stan"));
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        // What a program killed during the write left.
+        writeBytes(userFile(), "<DANE SWIADECTW DLA: Stary>\r\n<DANE SWIADECTW DL");
+        writeBytes(backup, old);
+        writeLines(info, {QString::fromLatin1(QUrl::fromLocalFile(userFile()).toEncoded())});
+        t.dialogs.shown.clear();
+        t.dialogs.answers = {answer};
+        file.offerInterruptedSave();
+        ASSERT_EQ(t.dialogs.shown.size(), 1u);
+        EXPECT_EQ(t.dialogs.shown[0].text, QStringLiteral("Zapis pliku ") + userFile() +
+                                               QStringLiteral(" został przerwany i plik może być uszkodzony.\n"
+                                                              "Jego zawartość sprzed zapisu jest zachowana.\n"
+                                                              "Czy chcesz przywrócić plik sprzed zapisu ?"));
+        EXPECT_EQ(readBytes(userFile()) == old, answer == MsgAnswer::Yes);
+        // Declined, it is asked again; restored, it is gone.
+        EXPECT_EQ(QFile::exists(backup), answer == MsgAnswer::No);
+    }
+    // A copy without its info may be incomplete: dropped without a word.
+    writeBytes(backup, "pol");
+    t.dialogs.shown.clear();
+    file.offerInterruptedSave();
+    EXPECT_TRUE(t.dialogs.shown.empty());
+    EXPECT_FALSE(QFile::exists(backup));
 }
 
 TEST(TreeOrder, PolishLettersSortAsTheirBaseLetterAndEqualKeysKeepFileOrder)

@@ -42,10 +42,16 @@ bool TestPlatform::openWithDefaultHandler(const QString &pathOrUrl)
 
 bool TestPlatform::copyFile(const QString &source, const QString &target, bool overwrite)
 {
-    if (fails(failCopyTo, target) || !LinuxPlatform::copyFile(source, target, overwrite))
+    if ((beforeCopy && !beforeCopy(source, target)) || fails(failCopyTo, target) ||
+        !LinuxPlatform::copyFile(source, target, overwrite))
         return false;
     ++copiesTo[target];
     return true;
+}
+
+bool TestPlatform::replacesInPlace(const QString &target)
+{
+    return inPlace.contains(target) || LinuxPlatform::replacesInPlace(target);
 }
 
 bool TestPlatform::moveFile(const QString &from, const QString &to)

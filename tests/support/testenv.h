@@ -32,6 +32,12 @@ public:
     bool replaceFile(const QString &from, const QString &to) override;
     bool removeFile(const QString &path) override;
     bool makeFolder(const QString &path) override;
+    bool replacesInPlace(const QString &target) override;
+
+    // Targets written in place, as in a folder the user may not write.
+    QStringList inPlace;
+    // Runs before every copy; a copy it answers false to fails there.
+    std::function<bool(const QString &source, const QString &target)> beforeCopy;
 
     QStringList opened;
     std::map<QString, int> copiesTo;  // successful copies by target

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstring>
@@ -291,27 +292,128 @@ bool ClassFile::isWorkingCopy(const QString &path)
     return true;
 }
 
-bool ClassFile::bFunOtworzPlikSwiadectw(const QString &path)
+const QString ClassFile::kSaveBackupName = QStringLiteral("kopia_przed_zapisem.kdl");
+const QString ClassFile::kSaveBackupInfo = QStringLiteral("kopia_przed_zapisem.stan");
+
+ClassFile::Inspection ClassFile::inspect(const QByteArray &bytes)
+{
+    Inspection result;
+    qsizetype first = 0;
+    while (first < bytes.size() && (bytes[first] == '\r' || bytes[first] == '\n' || bytes[first] == ' ' ||
+                                    bytes[first] == '\t'))
+        ++first;
+    if (first == bytes.size()) {
+        result.kind = Inspection::Kind::Empty;
+        return result;
+    }
+    // Every class file this program writes starts with a student's entry.
+    if (!QByteArrayView(bytes).sliced(first).startsWith(kHeaderBytes)) {
+        result.kind = Inspection::Kind::NotAClassFile;
+        return result;
+    }
+    // Polish letters in the file's own code page are never valid UTF-8 for
+    // long: a whole file that is, with letters beyond ASCII, was written so.
+    const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
+    if (beyondAscii && QUtf8StringView(bytes).isValidUtf8()) {
+        result.kind = Inspection::Kind::Utf8;
+        return result;
+    }
+    // The last entry must reach its end line: a cut file does not.
+    qsizetype last = bytes.lastIndexOf("\n" + kHeaderBytes);
+    last = last < 0 ? first : last + 1;
+    const RawLine header = lineAt(bytes.constData(), bytes.size(), last);
+    RawLines lines(bytes, header.next);
+    RawLine l;
+    while (lines.next(&l)) {
+        if (lines.isEntryEnd(l))
+            return result;
+    }
+    result.kind = Inspection::Kind::DamagedLastEntry;
+    result.lastKey = cp1250::decode(keyOf(bytes.constData(), header));
+    return result;
+}
+
+QString ClassFile::inspectionText(const Inspection &inspection, const QString &path)
+{
+    switch (inspection.kind) {
+    case Inspection::Kind::Ok:
+        break;
+    case Inspection::Kind::Empty:
+        return QStringLiteral("Plik ") + path + QStringLiteral(" jest pusty: nie zawiera danych żadnego ucznia.");
+    case Inspection::Kind::NotAClassFile:
+        return QStringLiteral("Plik ") + path + QStringLiteral(" nie jest plikiem klasy programu Kordaliva.");
+    case Inspection::Kind::Utf8:
+        return QStringLiteral("Plik ") + path +
+               QStringLiteral(" jest zapisany w kodowaniu UTF-8, a pliki klasy w kodowaniu Windows-1250.");
+    case Inspection::Kind::DamagedLastEntry:
+        return QStringLiteral("Ostatni wpis pliku ") + path + QStringLiteral(" (uczeń: ") + inspection.lastKey +
+               QStringLiteral(") jest niepełny: plik mógł zostać ucięty. Sprawdź dane tego ucznia.");
+    }
+    return QString();
+}
+
+QByteArray ClassFile::fromUtf8(const QByteArray &bytes, bool *ok, QChar *badChar)
+{
+    return cp1250::encode(QString::fromUtf8(bytes), ok, badChar);
+}
+
+ClassFile::OpenResult ClassFile::open(const QString &path)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
     Platform &platform = m_env.platform();
-    m_index.reset();
     if (isWorkingCopy(path))
-        return false;
+        return OpenResult::Refused;
+    // Read before anything is touched: a FIFO or device would hang or never
+    // end, and a file that is not a class must leave the open class alone.
+    FileBytes file;
+    if (!QFileInfo(path).exists() || !platform::isRegularFile(path) || !file.open(path)) {
+        const QString why = !QFileInfo(path).exists() ? QStringLiteral("Plik nie istnieje.")
+                            : !platform::isRegularFile(path)
+                                ? QStringLiteral("To nie jest zwykły plik (folder, potok lub urządzenie).")
+                                : QStringLiteral("Nie można go odczytać.") + AppEnv::errorCodeText();
+        m_env.vFunZglosBlad(QStringLiteral("Nie można otworzyć pliku\n") + path + u'\n' + why + kNotLoaded);
+        return OpenResult::Refused;
+    }
+    const Inspection inspection = inspect(file.bytes());
+    QByteArray converted;
+    if (inspection.kind == Inspection::Kind::Utf8) {
+        if (!m_env.dialogs().ask(inspectionText(inspection, path) +
+                                     QStringLiteral("\nCzy chcesz go otworzyć, przekształcając polskie litery?\n"
+                                                    "Przy zapisie plik zostanie zapisany w kodowaniu Windows-1250."),
+                                 QStringLiteral("Otwórz plik"), MsgIcon::Question))
+            return OpenResult::Refused;
+        bool ok = true;
+        QChar bad;
+        converted = fromUtf8(file.bytes(), &ok, &bad);
+        if (!ok) {
+            m_env.vFunZglosBlad(linefile::badCharacterMessage(bad) + kNotLoaded);
+            return OpenResult::Refused;
+        }
+    } else if (inspection.refused()) {
+        m_env.vFunZglosBlad(inspectionText(inspection, path) + kNotLoaded);
+        return OpenResult::Refused;
+    }
+    platform::FileStamp stamp;
+    const bool stamped = platform::stampOf(path, &stamp);
+
+    m_index.reset();
     if (QFileInfo::exists(work)) {
         bFunUsunAtrybutTylkoDoOdczytu(work);
         platform::clearLastError();
         if (!platform.removeFile(work)) {
             m_env.vFunZglosBlad(QStringLiteral("Błąd kasowania pliku\n") + work + AppEnv::errorCodeText() + kNotLoaded);
-            return false;
+            return OpenResult::Failed;
         }
     }
     platform::clearLastError();
-    if (!platform.copyFile(path, work, false)) {
+    const bool copied = converted.isEmpty() ? platform.copyFile(path, work, false) : platform::writeFile(work, converted);
+    if (!copied) {
         m_env.vFunZglosBlad(QStringLiteral("Błąd kopiowania pliku\nz :") + path + QStringLiteral("\ndo :") + work +
                             AppEnv::errorCodeText() + kNotLoaded);
-        return false;
+        return OpenResult::Failed;
     }
+    m_stampPath = stamped ? path : QString();
+    m_stamp = stamp;
     platform::clearLastError();
     if (!bFunUsunAtrybutTylkoDoOdczytu(path)) {
         m_env.vFunZglosBlad(QStringLiteral("Uwaga\nJeśli plik posiada atrybut \"tylko do odczytu\" zapis danych nie "
@@ -327,7 +429,9 @@ bool ClassFile::bFunOtworzPlikSwiadectw(const QString &path)
                             AppEnv::errorCodeText());
     }
     bFunWczytajListeUczniow();
-    return true;
+    if (inspection.kind == Inspection::Kind::DamagedLastEntry)
+        m_env.vFunZglosBlad(inspectionText(inspection, path), QStringLiteral("Uwaga"), MsgIcon::Warning);
+    return converted.isEmpty() ? OpenResult::Opened : OpenResult::Converted;
 }
 
 QStringList ClassFile::keysOf(const QByteArray &bytes)
@@ -594,23 +698,92 @@ void ClassFile::makeWritableOrWarn(const QString &path, const QString &functionL
                         QStringLiteral("Atrybuty"), MsgIcon::Warning);
 }
 
-bool ClassFile::bFunZapiszIstniejacyPlikSwiadectw()
+void ClassFile::rememberStamp(const QString &path)
 {
-    const QString work = strFunSciezkaPlikuRoboczego();
-    const QString target = currentFile ? currentFile() : QString();
-    makeWritableOrWarn(target, QStringLiteral("Funkcja: bFunZapiszIstniejacyPlikSwiadectw()\n\n"));
+    m_stampPath = platform::stampOf(path, &m_stamp) ? path : QString();
+}
+
+bool ClassFile::changedByAnotherProgram(const QString &path)
+{
+    platform::FileStamp now;
+    return !m_stampPath.isEmpty() && platform::sameFile(path, m_stampPath) && platform::stampOf(path, &now) &&
+           !(now == m_stamp);
+}
+
+bool ClassFile::keepBackupBeforeInPlaceWrite(const QString &target)
+{
+    const QString backup = m_env.dataPath(kSaveBackupName);
+    const QString info = m_env.dataPath(kSaveBackupInfo);
     platform::clearLastError();
-    if (!m_env.platform().copyFile(work, target, true)) {
-        m_env.vFunZglosBlad(QStringLiteral("Funkcja: vFunZapiszIstniejacyPlikSwiadectw()\n\nBłąd kopiowania pliku z\n") +
-                            work + QStringLiteral("\ndo:\n") + target + AppEnv::errorCodeText() + kNotSaved);
+    // The info names the file only once the copy is whole.
+    if (!m_env.platform().copyFile(target, backup, true) ||
+        !linefile::writeReplacing(info, {QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath())
+                                                                 .toEncoded())})) {
+        m_env.vFunZglosBlad(QStringLiteral("Nie można zachować kopii pliku przed zapisem w jego miejscu:\n") +
+                            m_env.dataPath(kSaveBackupName) + AppEnv::errorCodeText() + kNotSaved);
+        dropSaveBackup();
         return false;
     }
     return true;
 }
 
-bool ClassFile::vFunZapiszNowyPlikSwiadectw()
+void ClassFile::dropSaveBackup()
+{
+    for (const QString &name : {kSaveBackupInfo, kSaveBackupName}) {
+        const QString p = m_env.dataPath(name);
+        if (QFileInfo::exists(p))
+            m_env.platform().removeFile(p);
+    }
+}
+
+bool ClassFile::saveTo(const QString &target, const std::function<void(const QString &)> &report)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
+    // Written in place, the file is half old, half new until the end: its
+    // old content waits in the data folder meanwhile.
+    const bool inPlace = QFileInfo::exists(target) && m_env.platform().replacesInPlace(target);
+    if (inPlace && !keepBackupBeforeInPlaceWrite(target))
+        return false;
+    platform::clearLastError();
+    if (!m_env.platform().copyFile(work, target, true)) {
+        const QString code = AppEnv::errorCodeText();
+        QString kept;
+        if (inPlace) {
+            if (m_env.platform().copyFile(m_env.dataPath(kSaveBackupName), target, true))
+                dropSaveBackup();
+            else
+                kept = QStringLiteral("\n\nPoprzednia zawartość pliku jest zachowana w:\n") +
+                       m_env.dataPath(kSaveBackupName);
+        }
+        report(code + kNotSaved + kept);
+        return false;
+    }
+    if (inPlace)
+        dropSaveBackup();
+    rememberStamp(target);
+    return true;
+}
+
+bool ClassFile::bFunZapiszIstniejacyPlikSwiadectw()
+{
+    const QString target = currentFile ? currentFile() : QString();
+    if (changedByAnotherProgram(target)) {
+        if (!m_env.dialogs().ask(QStringLiteral("Plik ") + target +
+                                     QStringLiteral(" został zmieniony przez inny program. Nadpisać go?\n\n"
+                                                    "Wybierz \u201eNie\u201d, aby zapisać klasę pod inną nazwą."),
+                                 QStringLiteral("Zapisz"), MsgIcon::Warning))
+            return vFunZapiszNowyPlikSwiadectw();
+    }
+    makeWritableOrWarn(target, QStringLiteral("Funkcja: bFunZapiszIstniejacyPlikSwiadectw()\n\n"));
+    const QString work = strFunSciezkaPlikuRoboczego();
+    return saveTo(target, [&](const QString &why) {
+        m_env.vFunZglosBlad(QStringLiteral("Funkcja: vFunZapiszIstniejacyPlikSwiadectw()\n\nBłąd kopiowania pliku z\n") +
+                            work + QStringLiteral("\ndo:\n") + target + why);
+    });
+}
+
+bool ClassFile::vFunZapiszNowyPlikSwiadectw()
+{
     Dialogs &dialogs = m_env.dialogs();
     const QString proposed = m_lastSaveName.isEmpty() ? QStringLiteral("nowy") : m_lastSaveName;
     const std::optional<QString> chosen = dialogs.saveFileName(QStringLiteral("Zapisz plik świadectw"), proposed,
@@ -626,16 +799,46 @@ bool ClassFile::vFunZapiszNowyPlikSwiadectw()
             return false;
         makeWritableOrWarn(path, attributes);
     }
-    platform::clearLastError();
-    if (!m_env.platform().copyFile(work, path, true)) {
+    const QString work = strFunSciezkaPlikuRoboczego();
+    const bool saved = saveTo(path, [&](const QString &why) {
         m_env.vFunZglosBlad(attributes + QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") + work +
-                                QStringLiteral("\ndo\n") + path + AppEnv::errorCodeText() + kNotSaved,
+                                QStringLiteral("\ndo\n") + path + why,
                             QStringLiteral("Atrybuty"), MsgIcon::Warning);
+    });
+    if (!saved)
         return false;
-    }
     if (setCurrentFile)
         setCurrentFile(path);
     return true;
+}
+
+void ClassFile::offerInterruptedSave()
+{
+    const QString backup = m_env.dataPath(kSaveBackupName);
+    QStringList info;
+    if (!QFileInfo::exists(backup) || !linefile::read(m_env.dataPath(kSaveBackupInfo), &info) || info.isEmpty()) {
+        // Without its info the copy may be incomplete: it names nothing to restore.
+        dropSaveBackup();
+        return;
+    }
+    const QString target = QUrl::fromEncoded(info.first().toLatin1()).toLocalFile();
+    if (target.isEmpty()) {
+        dropSaveBackup();
+        return;
+    }
+    if (!m_env.dialogs().ask(QStringLiteral("Zapis pliku ") + target +
+                                 QStringLiteral(" został przerwany i plik może być uszkodzony.\n"
+                                                "Jego zawartość sprzed zapisu jest zachowana.\n"
+                                                "Czy chcesz przywrócić plik sprzed zapisu ?"),
+                             QStringLiteral("Przerwany zapis"), MsgIcon::Question))
+        return;  // asked again until a save of that file succeeds
+    platform::clearLastError();
+    if (!m_env.platform().copyFile(backup, target, true)) {
+        m_env.vFunZglosBlad(QStringLiteral("Nie można przywrócić pliku\n") + target + AppEnv::errorCodeText() +
+                            QStringLiteral("\n\nZawartość sprzed zapisu jest zachowana w:\n") + backup);
+        return;
+    }
+    dropSaveBackup();
 }
 
 bool ClassFile::sameKey(const QString &a, const QString &b)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/platform.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -55,7 +57,39 @@ public:
     QString strFunSciezkaPlikuRoboczego();
     bool bFunUsunAtrybutTylkoDoOdczytu(const QString &path);
     bool bFunUsunPlikRoboczy();
-    bool bFunOtworzPlikSwiadectw(const QString &path);
+
+    enum class OpenResult {
+        Opened,
+        Converted,  // read from another encoding: the class differs from its file
+        Refused,    // not a class file (reported): nothing was touched
+        Failed,     // reported; the working copy may be gone
+    };
+    OpenResult open(const QString &path);
+    bool bFunOtworzPlikSwiadectw(const QString &path)
+    {
+        const OpenResult result = open(path);
+        return result == OpenResult::Opened || result == OpenResult::Converted;
+    }
+
+    // What is wrong with class file bytes, as the program tells the user.
+    struct Inspection
+    {
+        enum class Kind { Ok, Empty, NotAClassFile, Utf8, DamagedLastEntry } kind = Kind::Ok;
+        QString lastKey;  // with DamagedLastEntry
+        // An empty file is a class without students, as saving one leaves it.
+        bool refused() const { return kind == Kind::NotAClassFile || kind == Kind::Utf8; }
+    };
+    static Inspection inspect(const QByteArray &bytes);
+    static QString inspectionText(const Inspection &inspection, const QString &path);
+    // The text of UTF-8 class file bytes in the file's own code page; ok is
+    // false (badChar set) when a character has no place there.
+    static QByteArray fromUtf8(const QByteArray &bytes, bool *ok, QChar *badChar);
+
+    // A save that wrote the user's file in place and was cut short left the
+    // file's previous content in the data folder: offered back (asked).
+    void offerInterruptedSave();
+    static const QString kSaveBackupName;  // "kopia_przed_zapisem.kdl"
+    static const QString kSaveBackupInfo;  // "kopia_przed_zapisem.stan"
     // True (and reported) when path is the working copy itself, which
     // cannot be opened: the class stays as it is.
     bool isWorkingCopy(const QString &path);
@@ -96,6 +130,13 @@ public:
 private:
     static QStringList entryLinesOf(const QString &key, const StudentRecord &student, const DocumentSet &documents);
     bool appendToWorkingCopy(const QByteArray &entries);
+    // Copies the working copy over target; false when reported.
+    bool saveTo(const QString &target, const std::function<void(const QString &why)> &report);
+    bool keepBackupBeforeInPlaceWrite(const QString &target);
+    void dropSaveBackup();
+    // The user's file as this program last read or wrote it.
+    void rememberStamp(const QString &path);
+    bool changedByAnotherProgram(const QString &path);
     enum class Rewrite { Done, ScratchFailed, ReplaceFailed };
     Rewrite replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch);
     // The working copy's entries, found again only when the file changed.
@@ -108,6 +149,8 @@ private:
     StudentRecord &m_student;
     DocumentSet &m_documents;
     QString m_lastSaveName;
+    QString m_stampPath;
+    platform::FileStamp m_stamp;
     struct CachedIndex;
     std::unique_ptr<CachedIndex> m_index;
 };

@@ -178,8 +178,11 @@ void Application::openFromCommandLine(const QString &commandLine)
 {
     if (!namesAFile(commandLine))
         return;
-    const bool opened = m_classFile.bFunOtworzPlikSwiadectw(commandLine);
+    const ClassFile::OpenResult result = m_classFile.open(commandLine);
+    const bool opened = result == ClassFile::OpenResult::Opened || result == ClassFile::OpenResult::Converted;
     m_mainWindow.setCurrentFile(opened ? commandLine : QString());
+    if (result == ClassFile::OpenResult::Converted)
+        m_mainWindow.setModified(true);
     if (!opened)
         m_classFile.bFunUsunPlikRoboczy();
 }
@@ -215,6 +218,7 @@ bool Application::start(const QString &commandLine)
         endAtOnce();
         return false;
     }
+    m_classFile.offerInterruptedSave();
     const bool recovered = offerUnsavedClass(commandLine);
     // The automatic update check: its answer comes later, on this thread.
     m_updateCheck.start(false);

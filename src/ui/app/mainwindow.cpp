@@ -361,10 +361,15 @@ bool TFGlowna::askToSaveChanges()
 
 void TFGlowna::openClassFile(const QString &path)
 {
-    if (m_services.classFile->isWorkingCopy(path))
+    const ClassFile::OpenResult result = m_services.classFile->open(path);
+    // A file that is no class leaves the open class as it was.
+    if (result == ClassFile::OpenResult::Refused)
         return;
-    if (m_services.classFile->bFunOtworzPlikSwiadectw(path)) {
+    if (result != ClassFile::OpenResult::Failed) {
         setCurrentFile(path);
+        // Read from another encoding: saving writes it in the class file's own.
+        if (result == ClassFile::OpenResult::Converted)
+            setModified(true);
         return;
     }
     setCurrentFile(QString());

@@ -13,11 +13,14 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <unistd.h>
 
 const QString TFImport::kPathKey = QStringLiteral("<IMPORT OSTATNI PLIK>");
 
@@ -153,11 +156,18 @@ bool TFImport::classKeys(QStringList *keys)
 
 void TFImport::listCsv()
 {
-    QFile f(m_path);
     platform::clearLastError();
-    if (!f.open(QIODevice::ReadOnly)) {
+    // A FIFO would hang the window and a device would never end.
+    const int fd = platform::openRegular(m_path);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const bool irregular = QFileInfo::exists(m_path) && !platform::isRegularFile(m_path);
         m_env.vFunZglosBlad(QStringLiteral("Funkcja: WczytajPlikButtonClick()\n\nBłąd otwarcia pliku do odczytu:\n") +
-                            m_path + AppEnv::errorCodeText());
+                            m_path +
+                            (irregular ? QStringLiteral("\nTo nie jest zwykły plik (folder, potok lub urządzenie).")
+                                       : AppEnv::errorCodeText()));
+        if (fd >= 0)
+            ::close(fd);
         return;
     }
     m_csvBytes = f.readAll();
