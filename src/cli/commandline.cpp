@@ -13,11 +13,16 @@
 #include "core/print/pageoutput.h"
 #include "core/print/sheetprinter.h"
 #include "core/render/renderer.h"
+#include "platform/platform.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QTextStream>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -139,19 +144,36 @@ bool parse(const QStringList &args, Options *o, QString *problem)
     return true;
 }
 
+// Exit code of a class file that cannot be read or is not one.
+constexpr int kUnreadable = 2;
+
 // The class file's bytes; it is only read, never copied into the data folder.
+// Anything but a whole class file in its own code page is refused: a command
+// must not report success on what it could not read.
 bool readClass(const QString &path, QByteArray *bytes, QTextStream &err)
 {
-    QFile f(path);
-    const bool folder = QFileInfo(path).isDir();
-    if (folder || !f.open(QIODevice::ReadOnly)) {
-        const QString why = folder ? QStringLiteral("to jest folder, a nie plik") : f.errorString();
+    const int fd = platform::openRegular(path);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString why = errno == EISDIR   ? QStringLiteral("to jest folder, a nie plik")
+                            : errno == EINVAL ? QStringLiteral("to nie jest zwykły plik")
+                                              : QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
         err << QStringLiteral("Nie można otworzyć pliku klasy: %1 (%2)").arg(path, why) << Qt::endl;
         return false;
     }
     *bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         err << QStringLiteral("Nie można odczytać pliku klasy: %1 (%2)").arg(path, f.errorString()) << Qt::endl;
+        return false;
+    }
+    ClassFile::Inspection inspection = ClassFile::inspect(*bytes);
+    if (inspection.kind != ClassFile::Inspection::Kind::Ok) {
+        err << ClassFile::inspectionText(inspection, path);
+        if (inspection.kind == ClassFile::Inspection::Kind::Utf8)
+            err << QStringLiteral(" Otwórz go w oknie programu, aby go przekształcić.");
+        err << Qt::endl;
         return false;
     }
     return true;
@@ -161,7 +183,7 @@ int list(const Options &o, QTextStream &out, QTextStream &err)
 {
     QByteArray bytes;
     if (!readClass(o.classFile, &bytes, err))
-        return 1;
+        return kUnreadable;
     for (const QString &key : ClassFile::treeOrder(ClassFile::keysOf(bytes)))
         out << key << '\n';
     out.flush();
@@ -189,7 +211,7 @@ int draw(const Options &o, Platform &platform, QTextStream &err, Drawn *drawn)
     }
     QByteArray bytes;
     if (!readClass(o.classFile, &bytes, err))
-        return 1;
+        return kUnreadable;
     // One pass finds every entry; each student is then read where it stands.
     const EntryIndex index = EntryIndex::of(bytes);
     const QStringList students = o.students.isEmpty() ? ClassFile::treeOrder(index.keys()) : o.students;
@@ -238,7 +260,7 @@ int draw(const Options &o, Platform &platform, QTextStream &err, Drawn *drawn)
     const QString calibration = env.dataPath(type->calibrationFile);
     if (!QFileInfo(calibration).isFile() || !QFileInfo(calibration).isReadable()) {
         err << QStringLiteral("Nie można narysować dokumentu: brak pliku kalibracji %1").arg(calibration) << Qt::endl;
-        return 1;
+        return kUnreadable;
     }
 
     StudentRecord student;
@@ -248,7 +270,9 @@ int draw(const Options &o, Platform &platform, QTextStream &err, Drawn *drawn)
     renderer.state.strikeEmpty = o.strikeEmpty;
     for (const qsizetype entry : entries) {
         classFile.readEntryAt(bytes, entry);
-        renderer.vFunRysujSwiadectwo(documents[type->id], true);
+        // A calibration that places nothing would give blank pages.
+        if (!renderer.vFunRysujSwiadectwo(documents[type->id], true))
+            return kUnreadable;
         StudentPages pages;
         for (int page = 0; page < type->pages; ++page)
             pages.pages[page] = renderer.page(page);
@@ -283,7 +307,7 @@ int check(const Options &o, Platform &platform, QTextStream &out, QTextStream &e
 {
     QByteArray bytes;
     if (!readClass(o.classFile, &bytes, err))
-        return 2;
+        return kUnreadable;
     ConsoleDialogs dialogs(err);
     AppEnv env(platform, dialogs);
     const std::vector<Finding> findings = checkClass(env, bytes);

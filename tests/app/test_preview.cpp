@@ -17,7 +17,8 @@ TEST(Preview, ShowsTheBlankWithTheDrawingAndTheSecondTabForTwoPages)
     QDir().mkpath(a.t.dataFile(QStringLiteral("grafika")));
     writeLines(a.t.dataFile(QStringLiteral("kalibracja/kalibracja_kordaliva_klasaI.set")),
                {QStringLiteral("<ZMIENNA_ImieNazwisko_STR1_DATA_EDIT>100,0,800,300,Times New Roman,40,0,1,0,0,0")});
-    writeLines(a.t.dataFile(QStringLiteral("kalibracja/kalibracja_kordaliva_wywiadowka.set")), {});
+    writeLines(a.t.dataFile(QStringLiteral("kalibracja/kalibracja_kordaliva_wywiadowka.set")),
+               {QStringLiteral("<ZMIENNA_ImieNazwisko_DATA_EDIT>198,88,805,110,Times New Roman,12,0,1,0,0,0")});
     QImage blank(1100, 1500, QImage::Format_RGB32);
     blank.fill(QColor(230, 240, 230));
     ASSERT_TRUE(blank.save(a.t.dataFile(QStringLiteral("grafika/sw_str1_prw.bmp"))));

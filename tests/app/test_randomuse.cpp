@@ -244,6 +244,9 @@ void RandomUse::prepareFolder()
             lines << QStringLiteral("<%1>10,0,860,%2,Times New Roman,10,0,0,0,0,0")
                          .arg(rows[i])
                          .arg((i + 1) * DrawingPlan::kRowPitch);
+        // A calibration must place something, or nothing is drawn at all.
+        if (lines.isEmpty())
+            lines << QStringLiteral("<STALY_Tytul_DATA_LABEL>10,0,860,20,Times New Roman,10,0,0,0,0,0");
         writeLines(a.t.dataFile(file), lines);
     }
     if (chance(50))

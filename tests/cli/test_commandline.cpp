@@ -1,9 +1,11 @@
 #include "cli/commandline.h"
+#include "core/documents/catalogue.h"
 #include "cupsqueues.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPageSize>
 #include <QRegularExpression>
@@ -14,6 +16,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,7 +128,7 @@ TEST_F(CommandLineTest, BadRequestsGetAMessageAndAnExitCode)
         int code;
         const char *message;
     } cases[] = {
-        {{QStringLiteral("list"), home.filePath(QStringLiteral("brak.kdl"))}, 1, "Nie można otworzyć pliku klasy"},
+        {{QStringLiteral("list"), home.filePath(QStringLiteral("brak.kdl"))}, 2, "Nie można otworzyć pliku klasy"},
         {{QStringLiteral("export-pdf"), kClass, QStringLiteral("--document"), QStringLiteral("Świadectwo"),
           QStringLiteral("-o"), pdf},
          1, "Nieznany dokument: Świadectwo"},
@@ -173,23 +176,84 @@ TEST_F(CommandLineTest, AnExportWithNothingToWriteFailsAndLeavesTheTargetAlone)
     const struct
     {
         QStringList args;
+        int code;
         const char *message;
     } cases[] = {
         {{QStringLiteral("export-pdf"), empty, QStringLiteral("--document"), QStringLiteral("Klasa1"), QStringLiteral("-o"), pdf},
-         "Plik klasy nie zawiera żadnego ucznia: "},
+         2, "jest pusty: nie zawiera danych żadnego ucznia."},
         {{QStringLiteral("export-pdf"), kClass, QStringLiteral("--document"), QStringLiteral("Klasa1"),
           QStringLiteral("--student"), QStringLiteral("Nowak Jan"), QStringLiteral("-o"), pdf},
-         "W pliku klasy nie ma ucznia: Nowak Jan"},
+         1, "W pliku klasy nie ma ucznia: Nowak Jan"},
         {{QStringLiteral("export-pdf"), home.path(), QStringLiteral("--document"), QStringLiteral("Klasa1"), QStringLiteral("-o"), pdf},
-         "Nie można otworzyć pliku klasy: "},
-        {{QStringLiteral("list"), home.filePath(QStringLiteral("brak.kdl"))}, "(No such file or directory)"},
+         2, "Nie można otworzyć pliku klasy: "},
+        {{QStringLiteral("list"), home.filePath(QStringLiteral("brak.kdl"))}, 2, "(No such file or directory)"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(run(c.args), 1) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(run(c.args), c.code) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << err.toStdString();
         EXPECT_EQ(readBytes(pdf), "poprzedni wynik");
     }
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(CommandLineTest, WhatIsNoWholeClassFileFailsEveryCommandWithTwo)
+{
+    QByteArray random;
+    for (int i = 0; i < 65536; ++i)
+        random.append(char((i * 7919 + (i >> 5)) & 0xFF));
+    const QByteArray utf8 = "<DANE SWIADECTW DLA: \xC5\x81ukasz Ewa>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
+    const QByteArray cut = "<DANE SWIADECTW DLA: Nowak Ewa>\r\n</KONIEC DANYCH SWIADECTW>\r\n"
+                           "<DANE SWIADECTW DLA: Lis Jan>\r\n\t<DANE UCZ";
+    const QString fifo = home.filePath(QStringLiteral("potok.kdl")), zero = home.filePath(QStringLiteral("zera.kdl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"losowy.kdl", random, "nie jest plikiem klasy programu Kordaliva."},
+        {"pusty.kdl", "", "jest pusty: nie zawiera danych żadnego ucznia."},
+        {"utf8.kdl", utf8, "jest zapisany w kodowaniu UTF-8, a pliki klasy w kodowaniu Windows-1250. Otwórz go w oknie"},
+        {"ucięty.kdl", cut, "(uczeń: Lis Jan) jest niepełny: plik mógł zostać ucięty."},
+        {"potok.kdl", {}, "(to nie jest zwykły plik)"},
+        {"zera.kdl", {}, "(to nie jest zwykły plik)"},
+    };
+    const QString pdf = home.filePath(QStringLiteral("wynik.pdf"));
+    for (const auto &c : cases) {
+        const QString path = home.filePath(QString::fromUtf8(c.name));
+        if (!QFileInfo(path).exists())
+            writeBytes(path, c.bytes);
+        for (const QString &command : {QStringLiteral("list"), QStringLiteral("check"), QStringLiteral("export-pdf")}) {
+            QStringList args{command, path};
+            if (command == QLatin1String("export-pdf"))
+                args << QStringLiteral("--document") << QStringLiteral("Klasa1") << QStringLiteral("-o") << pdf;
+            EXPECT_EQ(run(args), 2) << c.name << ' ' << command.toStdString();
+            EXPECT_TRUE(out.isEmpty()) << c.name;
+            EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(CommandLineTest, ABrokenCalibrationFailsTheExportInsteadOfBlankPages)
+{
+    const QString pdf = home.filePath(QStringLiteral("wynik.pdf"));
+    const QStringList args{QStringLiteral("export-pdf"), kClass, QStringLiteral("--document"), QStringLiteral("Klasa1"),
+                           QStringLiteral("-o"), pdf};
+    ASSERT_EQ(run(args), 0) << err.toStdString();  // sets up the data folder
+    QFile::remove(pdf);
+    const QString calibration =
+        home.filePath(QStringLiteral("share/Kestro-Kordaliva/") +
+                      QString(catalogue::byName(QStringLiteral("Klasa1"))->calibrationFile).replace(u'\\', u'/'));
+    ASSERT_TRUE(QFile::exists(calibration)) << calibration.toStdString();
+    for (const QByteArray &broken : {QByteArray(), QByteArray("\x01\x02 to nie jest kalibracja\r\n,,,\r\n")}) {
+        writeBytes(calibration, broken);
+        EXPECT_EQ(run(args), 2);
+        EXPECT_TRUE(err.contains(QStringLiteral("jest pusty lub uszkodzony: nie podaje położenia żadnego pola."))) << err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
 }
 
 // A disk that fills up while the PDF is written: a file size limit makes

@@ -402,10 +402,27 @@ TEST_F(RendererTest, ThePreviewIsTheBlankWithThePageOverItAtEveryDrawing)
     EXPECT_TRUE(t.dialogs.shown.empty());
 }
 
+TEST_F(RendererTest, ACalibrationThatPlacesNothingIsReportedInsteadOfDrawingBlankPages)
+{
+    const Document d(DocId::Klasa1);
+    const QString path = t.env.dataPath(catalogue::type(DocId::Klasa1).calibrationFile);
+    for (const QStringList &lines : {QStringList(), QStringList{QStringLiteral("\x01 nie kalibracja"), QStringLiteral(",,,")}}) {
+        calibrate(DocId::Klasa1, lines);
+        t.dialogs.shown.clear();
+        EXPECT_FALSE(renderer.vFunRysujSwiadectwo(d, true));
+        ASSERT_EQ(t.dialogs.shown.size(), 1u);
+        EXPECT_EQ(t.dialogs.shown[0].text,
+                  QStringLiteral("Plik kalibracji\n") + path +
+                      QStringLiteral("\njest pusty lub uszkodzony: nie podaje położenia żadnego pola.\n"
+                                     "Przywróć oryginalne ustawienia formatowania tego dokumentu."));
+        EXPECT_EQ(RecordingDevice::play(renderer.page(0))->texts.size(), 0u);
+    }
+}
+
 TEST_F(RendererTest, ABlankReplacedOnDiskShowsAtTheNextDrawing)
 {
     const QString path = t.dataFile(QStringLiteral("grafika/wywiadowka_prw.bmp"));
-    calibrate(DocId::Wywiadowka, {});
+    calibrate(DocId::Wywiadowka, {QStringLiteral("<STALY_WykazOcen_DATA_LABEL>80,40,805,70,Times New Roman,16,1,1,0,0,0")});
     Document d(DocId::Wywiadowka);
     const QSize size(1031, 1462);
     ASSERT_TRUE(blank(size, QColor(200, 200, 200), true).save(path, "BMP"));

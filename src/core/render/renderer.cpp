@@ -408,10 +408,10 @@ void PageRenderer::vFunRysujRamke(CalibrationEntry &e, QPainter &surface)
     surface.setPen(previous);
 }
 
-void PageRenderer::drawLine(const Document &document, const QString &line)
+bool PageRenderer::drawLine(const Document &document, const QString &line)
 {
     if (!calibration::vFunWczytajWpisKalibracji(line, m_entry))
-        return;
+        return false;
     const Dispatch &d = dispatchFor(document.id());
     QPainter &first = *m_surfaces[0];
     for (const QString &graphic : d.graphics) {
@@ -463,6 +463,7 @@ void PageRenderer::drawLine(const Document &document, const QString &line)
         }
         break;
     }
+    return true;
 }
 
 bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter)
@@ -481,8 +482,17 @@ bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
         finishPictures();
         return false;
     }
+    int placed = 0;
     for (const QString &line : lines)
-        drawLine(document, line);
+        placed += drawLine(document, line) ? 1 : 0;
+    if (placed == 0) {
+        // Blank pages would waste numbered forms.
+        m_env.vFunZglosBlad(QStringLiteral("Plik kalibracji\n") + path +
+                            QStringLiteral("\njest pusty lub uszkodzony: nie podaje położenia żadnego pola.\n"
+                                           "Przywróć oryginalne ustawienia formatowania tego dokumentu."));
+        finishPictures();
+        return false;
+    }
     if (m_view)
         m_view->setSecondPageVisible(type.pages == 2);
     if (forPrinter) {

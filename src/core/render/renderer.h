@@ -87,7 +87,8 @@ private:
     bool highlighted(const CalibrationEntry &entry) const;
     void markGraphic(const CalibrationEntry &entry, QPainter &surface);
     void scrollTo(const CalibrationEntry &entry, int vertical, bool horizontal);
-    void drawLine(const Document &document, const QString &line);
+    // False when the line is no calibration entry.
+    bool drawLine(const Document &document, const QString &line);
     bool graphicFileMissing(const QString &path);
     const QImage *background(const QString &path);
 
