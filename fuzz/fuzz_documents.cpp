@@ -6,6 +6,7 @@
 // when done twice; the installed data must draw without a report.
 #include "core/classfile/classfile.h"
 #include "core/data/appenv.h"
+#include "core/data/codepage.h"
 #include "core/documents/classcheck.h"
 #include "core/documents/document.h"
 #include "core/documents/transfer.h"
@@ -128,7 +129,24 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication::setAttribute(Qt::AA_Use96Dpi);
     static QGuiApplication app(*argc, *argv);
-    world();
+    // The font database finds a fallback for each new character in each
+    // typeface once and keeps it: found here for every character of the code
+    // page in every document, so that runs allocate only what they free and
+    // leak checks stay rare.
+    World &w = world();
+    QByteArray bytes;
+    for (int c = 1; c < 256; ++c) {
+        if (c != '\n' && c != '\r')
+            bytes += char(c);
+    }
+    const QString every = cp1250::decode(bytes);
+    for (const DocumentType &type : catalogue::all()) {
+        Document document(type.id);
+        for (const LayoutObject &o : document.layout().objects)
+            document.setText(o.name, every);
+        w.renderer.vFunRysujSwiadectwo(document, true);
+        w.renderer.vFunRysujSwiadectwo(document, false);
+    }
     return 0;
 }
 

@@ -75,11 +75,22 @@ extern "C" const char *__lsan_default_suppressions()
     return "leak:libfontconfig.so\n";
 }
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
+    // The font database finds a fallback for each new character once and
+    // keeps it: found here for every character the code page holds, so that
+    // the runs allocate only what they free and leak checks stay rare.
+    QByteArray every;
+    for (int c = 1; c < 256; ++c) {
+        if (c != '\n' && c != '\f')
+            every += char(c);
+    }
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(every.constData()), size_t(every.size()));
     return 0;
 }
 
@@ -102,5 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check("lista_miast.txt", w.dialog.UrodzonyMiasto_DATA_COMBOBOX, cities, w.student.UrodzonyMiasto_DATA_COMBOBOX);
     check("lista_woj.txt", w.dialog.UrodzonyWoj_DATA_COMBOBOX, voivodeships, w.student.UrodzonyWoj_DATA_COMBOBOX);
     w.dialog.hide();
+    // Without an event loop the events that showing posts would pile up.
+    QApplication::processEvents();
     return 0;
 }
