@@ -77,11 +77,22 @@ const DocId kSheetPages[] = {DocId::ArkuszStr2,  DocId::ArkuszStr3,  DocId::Arku
                              DocId::ArkuszStr2b, DocId::ArkuszStr3b, DocId::ArkuszStr4b};
 
 // A certificate into a column of a copy of a page, names included: done
-// twice it must give what it gave once.
+// twice it must give what it gave once, and a column outside the page
+// takes no results, only the subjects' names.
 void copyTwice(const Document &certificate, const Document &page, int column)
 {
     Document once = page;
     transfer::vFunPrzepiszDoArkusza(certificate, once, transfer::pageNumberOf(page.id()), column, true);
+    if (column < 1 || column > columnsOf(page.id())) {
+        for (const LayoutObject &o : page.layout().objects) {
+            if (once.text(o.name) == page.text(o.name) || o.name.startsWith(QLatin1String("ZMIENNA_EduOpis")) ||
+                o.name.startsWith(QLatin1String("ZMIENNA_DodEduOpis")))
+                continue;
+            std::fprintf(stderr, "copying %s into %s column %d wrote %s\n", qPrintable(certificate.type().idName),
+                         qPrintable(page.type().idName), column, qPrintable(o.name));
+            __builtin_trap();
+        }
+    }
     Document twice = once;
     transfer::vFunPrzepiszDoArkusza(certificate, twice, transfer::pageNumberOf(page.id()), column, true);
     if (!(twice == once)) {
