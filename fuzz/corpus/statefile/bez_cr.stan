@@ -1,0 +1,2 @@
+<PLIK>file:///media/pendrive/klasa.kdl
+<ZMIANY>TRUE

@@ -1,0 +1,2 @@
+<ZMIANY>TRUE
+<PLIK>file:///home/nauczyciel/klasy/3a%20zawodowa.kdl

@@ -1,0 +1,2 @@
+<ZMIANY>TRUE
+<PLIK>

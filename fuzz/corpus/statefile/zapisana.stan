@@ -1,0 +1,2 @@
+<ZMIANY>FALSE
+<PLIK>file:///home/anna/Dokumenty/klasa_2b.kdl
