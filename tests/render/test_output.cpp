@@ -215,3 +215,28 @@ TEST_F(OutputTest, DotsAndStrikeOutOnASheetPicture)
     EXPECT_FALSE(dark(296 * 4, row));
     EXPECT_FALSE(dark(504 * 4, row));
 }
+
+// An eagle whose drawing reaches past its view box still keeps to its box on paper.
+TEST_F(OutputTest, TheEagleKeepsToItsBoxOnASheet)
+{
+    Document cert(DocId::Klasa1);
+    calibrate(DocId::Klasa1, {QStringLiteral("<GRAFIKA: ORZELEK>300,50,400,160,Times New Roman,12,0,0,0,0,0")});
+    QDir().mkpath(t.dataFile(QStringLiteral("grafika")));
+    writeBytes(t.dataFile(QStringLiteral("grafika/orzel.svg")),
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+               "<rect x=\"-20\" y=\"-20\" width=\"140\" height=\"140\" fill=\"black\"/></svg>");
+    renderer.vFunRysujSwiadectwo(cert, true);
+    // Four pixels a unit, as in the test above.
+    SheetGeometry g{QPageSize::A3, QPageLayout::Portrait, QRectF(0, 0, 885 * 4 * 25.4 / 192, 1314 * 4 * 25.4 / 192)};
+    const QImage image = renderSheet(renderer.page(0), g, 192);
+    QRect ink;
+    for (int y = 0; y < 300 * 4; ++y)
+        for (int x = 200 * 4; x < 500 * 4; ++x)
+            if (qGray(image.pixel(x, y)) < 250)
+                ink |= QRect(x, y, 1, 1);
+    // The box itself is inked to its edges, one pixel of smoothing allowed.
+    const QRect box(QPoint(300 * 4, 50 * 4), QPoint(400 * 4 - 1, 160 * 4 - 1));
+    EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(ink)) << ink.left() << "," << ink.top() << " - " << ink.right()
+                                                          << "," << ink.bottom();
+    EXPECT_TRUE(ink.contains(box.adjusted(1, 1, -1, -1)));
+}

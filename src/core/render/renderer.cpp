@@ -435,7 +435,12 @@ void PageRenderer::vFunRysujOrzelka(CalibrationEntry &e, QPainter &surface)
     if (graphicFileMissing(path))
         return;
     QSvgRenderer eagle(path);
-    eagle.render(&surface, QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)));
+    // A drawing may reach past its view box; on paper it keeps to its box.
+    const QRectF box(QPointF(e.left, e.top), QPointF(e.right, e.bottom));
+    surface.save();
+    surface.setClipRect(box, Qt::IntersectClip);
+    eagle.render(&surface, box);
+    surface.restore();
 }
 
 void PageRenderer::vFunRysujRamke(CalibrationEntry &e, QPainter &surface)
