@@ -1,9 +1,13 @@
 #include "pictures.h"
 
+#include <QPainter>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
+#include <QSvgRenderer>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 // The crowned white eagle as line art for the certificates: white areas with
@@ -279,14 +283,46 @@ QString pearl(QPointF p, double r)
         .arg(QLatin1String(kInk));
 }
 
+constexpr double kWidth = 400, kHeight = 440;
+
+QString svgHeader()
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\" "
+                          "width=\"400\" height=\"440\" viewBox=\"0 0 400 440\">\n"
+                          "<title>Orzeł w koronie</title>\n");
+}
+
+// Where the drawing leaves ink, in canvas units, strokes included: drawn at
+// four pixels a unit with room all round for ink outside the canvas.
+QRectF inkBounds(const QString &drawing)
+{
+    constexpr int scale = 4;
+    QSvgRenderer renderer(QString(svgHeader() + drawing + QStringLiteral("</svg>\n")).toUtf8());
+    const QRectF canvas(kWidth * scale, kHeight * scale, kWidth * scale, kHeight * scale);
+    QImage img(int(kWidth) * scale * 3, int(kHeight) * scale * 3, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, canvas);
+    }
+    QRect ink;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((row[x] & 0xffffff) != 0xffffff)
+                ink |= QRect(x, y, 1, 1);
+    }
+    const QRectF r = QRectF(ink).translated(-canvas.topLeft());
+    return QRectF(r.topLeft() / scale, r.size() / scale);
+}
+
 }  // namespace
 
 QByteArray eagleSvg()
 {
-    QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\" "
-                                 "width=\"400\" height=\"440\" viewBox=\"0 0 400 440\">\n"
-                                 "<title>Orzeł w koronie</title>\n");
+    QString svg;
     const Part w = wing(), t = tail(), l = leg();
     for (const Path &p : {w.outline, w.outline.mirrored()})
         svg += shape(p);
@@ -310,8 +346,21 @@ QByteArray eagleSvg()
     svg += shape(crown(), 3.0);
     for (const QPointF p : {QPointF(166, 41), QPointF(189, 27), QPointF(212, 41)})
         svg += pearl(p, 4);
-    svg += QStringLiteral("</svg>\n");
-    return svg.toUtf8();
+
+    // The outer feathers and their outline reach past the canvas, and the
+    // picture is stretched into its box on the certificate: shrink the
+    // drawing about the canvas centre until its ink keeps a margin inside.
+    constexpr double margin = 4;
+    const QRectF ink = inkBounds(svg);
+    const double k = std::min({1.0, (kWidth - 2 * margin) / ink.width(), (kHeight - 2 * margin) / ink.height()});
+    const QPointF centre = ink.center();
+    const QString group = QStringLiteral("<g transform=\"translate(%1 %2) scale(%3) translate(%4 %5)\">\n")
+                              .arg(kWidth / 2)
+                              .arg(kHeight / 2)
+                              .arg(k, 0, 'f', 4)
+                              .arg(-centre.x(), 0, 'f', 2)
+                              .arg(-centre.y(), 0, 'f', 2);
+    return QString(svgHeader() + group + svg + QStringLiteral("</g>\n</svg>\n")).toUtf8();
 }
 
 }  // namespace datagen

@@ -361,6 +361,31 @@ TEST(InstalledPictures, EagleIsPlainSvgThatRenders)
     EXPECT_LT(share, 0.5) << "line art, not a black blot";
 }
 
+// Stretched into its box, the eagle leaves no ink outside it: drawn at four
+// pixels a unit in the middle of a canvas three times its size.
+TEST(InstalledPictures, EagleKeepsItsInkInsideItsBox)
+{
+    QSvgRenderer renderer(bytesOf(QStringLiteral("grafika\\orzel.svg")));
+    ASSERT_TRUE(renderer.isValid());
+    const QRect box(93 * 4, 110 * 4, 93 * 4, 110 * 4);
+    QImage img(box.width() * 3, box.height() * 3, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(box));
+    }
+    QRect ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255))
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(box.contains(ink)) << "ink " << ink.left() - box.left() << ".." << ink.right() - box.left() << " x "
+                                   << ink.top() - box.top() << ".." << ink.bottom() - box.top() << " in a box of "
+                                   << box.width() << " x " << box.height();
+}
+
 TEST(InstalledMargins, SetsParseAndFitTheirSheets)
 {
     // "<" name ">" p1-left "," p1-right "," p1-top "," p1-bottom "," and the same for page 2.

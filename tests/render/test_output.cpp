@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -51,67 +52,125 @@ struct OutputTest : ::testing::Test
 
 }  // namespace
 
-// Text lands where its entry and the baseline rule put it: within 0.1 mm on
-// an A4 portrait certificate page and on a landscape grade-sheet page.
+// Text lands where its entry and the baseline rule put it, within 0.05 mm:
+// at every size the blanks use, on an A4 certificate page, on a landscape
+// grade-sheet page and on the A3 page of form MEN-I/45b/2, left-aligned from
+// its left edge, right-aligned and justified to its right edge.
 TEST_F(OutputTest, PdfTextLandsWhereTheCalibrationPutsIt)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    Document cert(DocId::Klasa1);
-    cert.setText(QStringLiteral("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT"), QStringLiteral("Kowalska"));
-    cert.setText(QStringLiteral("ZMIENNA_Klasa_STR1_DATA_EDIT"), QStringLiteral("drugiej"));
-    calibrate(DocId::Klasa1, {QStringLiteral("<ZMIENNA_ImieNazwisko_STR1_DATA_EDIT>208,0,694,423,Times New Roman,14,0,0,0,0,0"),
-                              QStringLiteral("<ZMIENNA_Klasa_STR1_DATA_EDIT>300,0,700,900,Times New Roman,12,2,0,0,0,0")});
-    Document sheet(DocId::ArkuszStr2);
-    sheet.setText(QStringLiteral("ZMIENNA_EduOpis1_DATA_EDIT"), QStringLiteral("matematyka"));
-    calibrate(DocId::ArkuszStr2, {QStringLiteral("<ZMIENNA_EduOpis1_DATA_EDIT>120,0,400,700,Times New Roman,12,0,0,0,0,0")});
-
-    const struct
+    struct Row
     {
-        Document *doc;
-        SheetGeometry geometry;
-        QString word;
+        QString word;  // the word checked; a justified row ends with it
         int left, right, bottom, points, alignment;
-    } cases[] = {
-        {&cert, {QPageSize::A4, QPageLayout::Portrait, QRectF(QPointF(10, 15), QPointF(200, 287))},
-         QStringLiteral("Kowalska"), 208, 694, 423, 14, 0},
-        {&cert, {QPageSize::A4, QPageLayout::Portrait, QRectF(QPointF(10, 15), QPointF(200, 287))},
-         QStringLiteral("drugiej"), 300, 700, 900, 12, 2},
-        {&sheet, {QPageSize::A4, QPageLayout::Landscape, QRectF(QPointF(8, 6), QPointF(290, 204))},
-         QStringLiteral("matematyka"), 120, 400, 700, 12, 0},
+        QString text = {};  // when more than the word is drawn
     };
-    for (const auto &c : cases) {
+    struct Page
+    {
+        DocId id;
+        SheetGeometry geometry;
+        std::vector<Row> rows;
+    };
+    std::vector<Page> pages{
+        {DocId::Klasa1,
+         {QPageSize::A4, QPageLayout::Portrait, QRectF(QPointF(10, 15), QPointF(200, 287))},
+         {{QStringLiteral("Kowalska"), 208, 694, 423, 14, 0},
+          {QStringLiteral("drugiej"), 300, 700, 900, 12, 2},
+          {QStringLiteral("jedenastka"), 100, 600, 980, 11, 2},
+          {QStringLiteral("omega"), 90, 790, 1100, 12, 3, QStringLiteral("alfa beta gamma delta epsilon omega")}}},
+        {DocId::ArkuszStr2,
+         {QPageSize::A4, QPageLayout::Landscape, QRectF(QPointF(8, 6), QPointF(290, 204))},
+         {{QStringLiteral("matematyka"), 120, 400, 700, 12, 0}}},
+        // Page 6b of MEN-I/45b/2 on A3 with its shipped margin set.
+        {DocId::ArkuszStr6b,
+         {QPageSize::A3, QPageLayout::Portrait, QRectF(QPointF(15, 12), QPointF(282, 408))},
+         {{QStringLiteral("zero"), 60, 860, 1280, 11, 3, QStringLiteral("raz dwa trzy cztery piec szesc zero")}}},
+    };
+    // Every size from 8 to 14 points on A4 and on A3, left and right aligned.
+    for (Page *page : {&pages[0], &pages[2]}) {
+        for (int points = 8; points <= 14; ++points) {
+            const int bottom = 120 + (points - 8) * 130;
+            page->rows.push_back({QStringLiteral("lewo%1").arg(points), 100, 420, bottom, points, 0});
+            page->rows.push_back({QStringLiteral("prawo%1").arg(points), 450, 830, bottom, points, 2});
+        }
+    }
+
+    for (Page &page : pages) {
+        Document doc(page.id);
+        // Fields of page 1; page 6b has only memos, each printed line by line
+        // through entries named after the memo and one more character.
+        QStringList fields, entries;
+        for (const LayoutObject &o : doc.layout().objects) {
+            if ((o.kind() == FieldKind::Edit || o.kind() == FieldKind::ComboBox) && o.page() == 1)
+                fields << o.name, entries << o.name;
+            else if (o.kind() == FieldKind::Memo && page.id == DocId::ArkuszStr6b)
+                fields << o.name, entries << o.name + u'1';
+        }
+        ASSERT_GE(fields.size(), qsizetype(page.rows.size()));
+        QStringList lines;
+        for (size_t i = 0; i < page.rows.size(); ++i) {
+            const Row &row = page.rows[i];
+            ASSERT_TRUE(doc.setText(fields[qsizetype(i)], row.text.isEmpty() ? row.word : row.text));
+            lines << QStringLiteral("<%1>%2,0,%3,%4,Times New Roman,%5,%6,0,0,0,0")
+                         .arg(entries[qsizetype(i)])
+                         .arg(row.left)
+                         .arg(row.right)
+                         .arg(row.bottom)
+                         .arg(row.points)
+                         .arg(row.alignment);
+        }
+        calibrate(page.id, lines);
         const QString pdf = t.root.filePath(QStringLiteral("out.pdf"));
-        renderer.vFunRysujSwiadectwo(*c.doc, true);
+        renderer.vFunRysujSwiadectwo(doc, true);
         PdfPageWriter writer(pdf);
-        ASSERT_TRUE(writer.addPage(renderer.page(0), c.geometry));
+        ASSERT_TRUE(writer.addPage(renderer.page(0), page.geometry));
         ASSERT_TRUE(writer.finish());
-
         const auto words = pdfWords(pdf);
-        const Word *w = nullptr;
-        for (const Word &candidate : words)
-            if (candidate.text == c.word)
-                w = &candidate;
-        ASSERT_NE(w, nullptr) << c.word.toStdString();
+        const auto find = [&](const QString &text) -> const Word * {
+            for (const Word &w : words)
+                if (w.text == text)
+                    return &w;
+            return nullptr;
+        };
 
-        CalibrationEntry e;
-        e.fontName = QStringLiteral("Times New Roman");
-        e.fontSize = c.points;
-        static QPicture reference;
-        const QFontMetrics m(PageRenderer::entryFont(e), &reference);
-        const QFontMetricsF mf(PageRenderer::entryFont(e), &reference);
-        const QRectF r = c.geometry.pageRectMm;
+        // The page as the printer rule places it: millimetres truncated to device pixels.
+        const double mmPerPixel = 25.4 / PdfPageWriter::kResolution;
+        const QRect device = page.geometry.deviceRect(PdfPageWriter::kResolution, PdfPageWriter::kResolution);
+        const QRectF r(device.left() * mmPerPixel, device.top() * mmPerPixel, device.width() * mmPerPixel,
+                       device.height() * mmPerPixel);
         const double sx = r.width() / 885.0, sy = r.height() / 1314.0;  // mm per unit
-        const double top = c.bottom - m.height() - c.points / 4;
-        const double baselineMm = r.top() + (top + m.ascent()) * sy;
-        // poppler's box spans the font's ascent above and descent below the baseline.
-        const double ratio = mf.ascent() / (mf.ascent() + mf.descent());
-        const double baselinePdf = (w->yMin + (w->yMax - w->yMin) * ratio) / kPointsPerMm;
-        EXPECT_NEAR(baselinePdf, baselineMm, 0.1) << c.word.toStdString();
-        if (c.alignment == 0)
-            EXPECT_NEAR(w->xMin / kPointsPerMm, r.left() + c.left * sx, 0.1) << c.word.toStdString();
-        else
-            EXPECT_NEAR(w->xMax / kPointsPerMm, r.left() + c.right * sx, 0.1) << c.word.toStdString();
+        for (const Row &row : page.rows) {
+            SCOPED_TRACE(row.word.toStdString());
+            const Word *w = find(row.word);
+            ASSERT_NE(w, nullptr);
+            CalibrationEntry e;
+            e.fontName = QStringLiteral("Times New Roman");
+            e.fontSize = row.points;
+            static QPicture reference;
+            // The baseline rule in whole page units: the top lies a cell height
+            // and a quarter of the size above the bottom, the baseline one ascent below it.
+            const QFontMetrics m(PageRenderer::entryFont(e), &reference);
+            const double top = row.bottom - m.height() - row.points / 4;
+            const double baselineMm = r.top() + (top + m.ascent()) * sy;
+            // poppler's box spans the font's design ascent above and descent below the baseline.
+            QFont design = PageRenderer::entryFont(e);
+            design.setPixelSize(2048);
+            design.setHintingPreference(QFont::PreferNoHinting);
+            const QRawFont raw = QRawFont::fromFont(design);
+            const double ratio = raw.ascent() / (raw.ascent() + raw.descent());
+            const double baselinePdf = (w->yMin + (w->yMax - w->yMin) * ratio) / kPointsPerMm;
+            EXPECT_NEAR(baselinePdf, baselineMm, 0.05) << row.points << " pt";
+            if (row.alignment == 0)
+                EXPECT_NEAR(w->xMin / kPointsPerMm, r.left() + row.left * sx, 0.05) << row.points << " pt";
+            else
+                EXPECT_NEAR(w->xMax / kPointsPerMm, r.left() + row.right * sx, 0.05) << row.points << " pt";
+            if (row.alignment == 3) {
+                const Word *first = find(row.text.section(u' ', 0, 0));
+                ASSERT_NE(first, nullptr);
+                EXPECT_NEAR(first->xMin / kPointsPerMm, r.left() + row.left * sx, 0.05);
+            }
+        }
     }
 }
 
@@ -155,4 +214,29 @@ TEST_F(OutputTest, DotsAndStrikeOutOnASheetPicture)
     EXPECT_TRUE(dark(500 * 4 - 2, row));
     EXPECT_FALSE(dark(296 * 4, row));
     EXPECT_FALSE(dark(504 * 4, row));
+}
+
+// An eagle whose drawing reaches past its view box still keeps to its box on paper.
+TEST_F(OutputTest, TheEagleKeepsToItsBoxOnASheet)
+{
+    Document cert(DocId::Klasa1);
+    calibrate(DocId::Klasa1, {QStringLiteral("<GRAFIKA: ORZELEK>300,50,400,160,Times New Roman,12,0,0,0,0,0")});
+    QDir().mkpath(t.dataFile(QStringLiteral("grafika")));
+    writeBytes(t.dataFile(QStringLiteral("grafika/orzel.svg")),
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+               "<rect x=\"-20\" y=\"-20\" width=\"140\" height=\"140\" fill=\"black\"/></svg>");
+    renderer.vFunRysujSwiadectwo(cert, true);
+    // Four pixels a unit, as in the test above.
+    SheetGeometry g{QPageSize::A3, QPageLayout::Portrait, QRectF(0, 0, 885 * 4 * 25.4 / 192, 1314 * 4 * 25.4 / 192)};
+    const QImage image = renderSheet(renderer.page(0), g, 192);
+    QRect ink;
+    for (int y = 0; y < 300 * 4; ++y)
+        for (int x = 200 * 4; x < 500 * 4; ++x)
+            if (qGray(image.pixel(x, y)) < 250)
+                ink |= QRect(x, y, 1, 1);
+    // The box itself is inked to its edges, one pixel of smoothing allowed.
+    const QRect box(QPoint(300 * 4, 50 * 4), QPoint(400 * 4 - 1, 160 * 4 - 1));
+    EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(ink)) << ink.left() << "," << ink.top() << " - " << ink.right()
+                                                          << "," << ink.bottom();
+    EXPECT_TRUE(ink.contains(box.adjusted(1, 1, -1, -1)));
 }

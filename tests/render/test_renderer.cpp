@@ -95,9 +95,8 @@ TEST_F(RendererTest, TextsSitOnTheBottomOfTheirEntryWhateverTheStoredTop)
     const RecordingDevice::Text *name = page->find(QStringLiteral("Jan Kowalski"));
     ASSERT_NE(name, nullptr);
     EXPECT_NEAR(name->baseline.x(), 100, 0.01);
-    // The baseline lies one ascent below the computed top (a picture keeps
-    // text positions to about a quarter unit).
-    EXPECT_NEAR(name->baseline.y(), top + m.ascent(), 0.3);
+    // The baseline lies one ascent below the computed top, as the picture replays it.
+    EXPECT_NEAR(name->baseline.y(), top + m.ascent(), 0.01);
     EXPECT_NEAR(name->pixelSize, 16, 0.01);
     // Right aligned and bold: ends at the right edge, same baseline rule.
     const RecordingDevice::Text *klasa = page->find(QStringLiteral("pierwszej"));
@@ -105,13 +104,15 @@ TEST_F(RendererTest, TextsSitOnTheBottomOfTheirEntryWhateverTheStoredTop)
     EXPECT_TRUE(klasa->bold);
     QFont bold = PageRenderer::entryFont({QString(), 0, 0, 0, 0, QStringLiteral("Times New Roman"), 12, 2, 1, 0, 0, 0});
     QPicture reference;
-    EXPECT_NEAR(klasa->baseline.x() + QFontMetrics(bold, &reference).horizontalAdvance(QStringLiteral("pierwszej")), 500, 1.0);
+    // Ends there as laid out, not as rounded to screen pixels.
+    EXPECT_NEAR(klasa->baseline.x() + QFontMetricsF(bold, &reference).horizontalAdvance(QStringLiteral("pierwszej")), 500,
+                0.01);
     EXPECT_NEAR(klasa->baseline.y(),
-                600 - QFontMetrics(bold, &reference).height() - 3 + QFontMetrics(bold, &reference).ascent(), 0.3);
+                600 - QFontMetrics(bold, &reference).height() - 3 + QFontMetrics(bold, &reference).ascent(), 0.01);
     // Any other alignment value centres.
     const RecordingDevice::Text *year = page->find(QStringLiteral("2024"));
     ASSERT_NE(year, nullptr);
-    EXPECT_NEAR(year->baseline.x() + m.horizontalAdvance(QStringLiteral("2024")) / 2.0, 300, 1.0);
+    EXPECT_NEAR(year->baseline.x() + metricsF(12).horizontalAdvance(QStringLiteral("2024")) / 2.0, 300, 0.01);
 }
 
 TEST_F(RendererTest, JustifiedTextSpreadsOnlyFromFiveSpacesOn)
@@ -134,7 +135,8 @@ TEST_F(RendererTest, JustifiedTextSpreadsOnlyFromFiveSpacesOn)
     // Five spaces: the last word ends exactly at the right edge.
     const RecordingDevice::Text *last = page->find(QStringLiteral("też"));
     ASSERT_NE(last, nullptr);
-    EXPECT_NEAR(last->baseline.x() + m.horizontalAdvance(QStringLiteral("też")), 700, 0.5);
+    EXPECT_NEAR(last->baseline.x() + metricsF(12).horizontalAdvance(QStringLiteral("też")), 700, 0.01);
+    EXPECT_NEAR(last->baseline.y(), 200 - m.height() - 3 + m.ascent(), 0.01);
     const RecordingDevice::Text *first = page->find(QStringLiteral("ala"));
     ASSERT_NE(first, nullptr);
     EXPECT_NEAR(first->baseline.x(), 100, 0.01);
@@ -143,7 +145,7 @@ TEST_F(RendererTest, JustifiedTextSpreadsOnlyFromFiveSpacesOn)
     const RecordingDevice::Text *bardzo = page->find(QStringLiteral("bardzo"));
     ASSERT_NE(sie, nullptr);
     ASSERT_NE(bardzo, nullptr);
-    EXPECT_NEAR(sie->baseline.x() + m.horizontalAdvance(QStringLiteral("się")), 150, 0.5);
+    EXPECT_NEAR(sie->baseline.x() + metricsF(12).horizontalAdvance(QStringLiteral("się")), 150, 0.01);
     EXPECT_LT(page->find(QStringLiteral("długie"))->baseline.x(), 100 + m.horizontalAdvance(QStringLiteral("bardzo")));
 }
 
@@ -158,10 +160,36 @@ TEST_F(RendererTest, DottedLinesPutADotEverySixUnits)
     const RecordingDevice::Text &dots = page->texts[0];
     EXPECT_EQ(dots.text, QStringLiteral("....."));
     EXPECT_NEAR(dots.baseline.x(), 100, 0.01);
+    EXPECT_NEAR(dots.baseline.y(), 500 - 14 + QFontMetrics(dots.font, &reference()).ascent(), 0.01);
     EXPECT_FALSE(dots.bold);
     EXPECT_NEAR(dots.pixelSize, 19, 0.01);
     static QPicture reference;
     EXPECT_NEAR(QFontMetricsF(dots.font, &reference).horizontalAdvance(QStringLiteral(".....")), 30, 0.01);
+}
+
+// Underline and strike-out stay with their text where the picture replays it.
+TEST_F(RendererTest, UnderlineAndStrikeOutFollowTheirText)
+{
+    Document d(DocId::Klasa1);
+    d.setText(kName, QStringLiteral("Kowalska"));
+    calibrate(DocId::Klasa1, {QStringLiteral("<%1>100,0,500,400,Times New Roman,11,2,0,0,1,1").arg(kName)});
+    const auto page = draw(d);
+    const RecordingDevice::Text *text = page->find(QStringLiteral("Kowalska"));
+    ASSERT_NE(text, nullptr);
+    const QFontMetrics m = metrics(11);
+    EXPECT_NEAR(text->baseline.y(), 400 - m.height() - 2 + m.ascent(), 0.01);
+    const QFontMetricsF f = metricsF(11);
+    const double end = text->baseline.x() + f.horizontalAdvance(QStringLiteral("Kowalska"));
+    EXPECT_NEAR(end, 500, 0.01);
+    ASSERT_EQ(page->lines.size(), 2u);
+    const double expected[] = {text->baseline.y() + f.underlinePos(), text->baseline.y() - f.strikeOutPos()};
+    for (size_t i = 0; i < 2; ++i) {
+        const QLineF &line = page->lines[i].line;
+        EXPECT_NEAR(line.y1(), expected[i], 0.01) << i;
+        EXPECT_NEAR(line.y2(), expected[i], 0.01) << i;
+        EXPECT_NEAR(line.x1(), text->baseline.x(), 0.01) << i;
+        EXPECT_NEAR(line.x2(), end, 0.01) << i;
+    }
 }
 
 TEST_F(RendererTest, EmptyTextsAreStruckThroughExceptTheExemptOnes)

@@ -110,6 +110,42 @@ void layBlank(QImage &preview, const QImage &blank)
     preview = blank.copy();
 }
 
+// Draws text with its baseline's left end at the given point. A picture keeps
+// only that point and replays the text from a top one whole-unit ascent above
+// it, laid out with the font's fractional ascent: recorded as is, the text
+// would land up to half a unit off on screen and on paper. Underline and
+// strike-out are drawn here, at the baseline the text really gets.
+void drawOnBaseline(QPainter &surface, QPointF baseline, const QString &text)
+{
+    const QFont font = surface.font();
+    const QFontMetricsF metrics(font);
+    QPointF recorded = baseline;
+    if (surface.device() && surface.device()->devType() == QInternal::Picture)
+        recorded.ry() += QFontMetrics(font).ascent() - metrics.ascent();
+    if (!font.underline() && !font.strikeOut()) {
+        surface.drawText(recorded, text);
+        return;
+    }
+    QFont plain = font;
+    plain.setUnderline(false);
+    plain.setStrikeOut(false);
+    surface.setFont(plain);
+    surface.drawText(recorded, text);
+    surface.setFont(font);
+    const QPen pen = surface.pen();
+    surface.setPen(QPen(pen.color(), metrics.lineWidth(), Qt::SolidLine, Qt::FlatCap));
+    const double width = metrics.horizontalAdvance(text);
+    if (font.underline()) {
+        const double y = baseline.y() + metrics.underlinePos();
+        surface.drawLine(QPointF(baseline.x(), y), QPointF(baseline.x() + width, y));
+    }
+    if (font.strikeOut()) {
+        const double y = baseline.y() - metrics.strikeOutPos();
+        surface.drawLine(QPointF(baseline.x(), y), QPointF(baseline.x() + width, y));
+    }
+    surface.setPen(pen);
+}
+
 }  // namespace
 
 PageRenderer::PageRenderer(AppEnv &env) : m_env(env) {}
@@ -226,7 +262,8 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
         const QFont font = entryFont(e);
         surface.setFont(font);
         const QFontMetrics metrics(font, surface.device());
-        // Only left, right and bottom place a text: its top follows from the font.
+        // Only left, right and bottom place a text: its top follows from the
+        // font's cell in whole units, as the calibrations were measured.
         e.top = e.bottom - metrics.height() - e.fontSize / 4;
         if (e.alignment == 3) {
             vFunRysujTekstJustowany(surface, QRect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1)), text);
@@ -236,15 +273,18 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
             surface.save();
             surface.setClipRect(QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)), Qt::IntersectClip);
             const QStringList lines = text.split(u'\n');
+            // Widths as the text is laid out on every device, not rounded to
+            // screen pixels, so that a line ends exactly at its right edge.
+            const QFontMetricsF layout(font, surface.device());
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 const QString &line = lines[i];
-                const double advance = metrics.horizontalAdvance(line);
+                const double advance = layout.horizontalAdvance(line);
                 double x = e.left;
                 if (e.alignment == 2)
                     x = e.right - advance;
                 else if (e.alignment != 0)
                     x = e.left + (e.right - e.left - advance) / 2;
-                surface.drawText(QPointF(x, e.top + metrics.ascent() + i * metrics.height()), line);
+                drawOnBaseline(surface, QPointF(x, e.top + metrics.ascent() + i * metrics.height()), line);
             }
             surface.restore();
         }
@@ -267,9 +307,9 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
 
 void PageRenderer::vFunRysujTekstJustowany(QPainter &surface, const QRect &rect, QString text)
 {
-    const QFontMetrics metrics(surface.font(), surface.device());
-    const double baseline = rect.top() + metrics.ascent();
-    auto put = [&](int x, const QString &piece) { surface.drawText(QPointF(x, baseline), piece); };
+    const double baseline = rect.top() + QFontMetrics(surface.font(), surface.device()).ascent();
+    const QFontMetricsF metrics(surface.font(), surface.device());
+    auto put = [&](double x, const QString &piece) { drawOnBaseline(surface, QPointF(x, baseline), piece); };
     const int gaps = int(text.count(u' '));
     if (gaps < 5) {
         put(rect.left(), text);
@@ -278,8 +318,8 @@ void PageRenderer::vFunRysujTekstJustowany(QPainter &surface, const QRect &rect,
     QString words = text;
     words.remove(u' ');
     const int right = rect.right() + 1;
-    const int g = (right - rect.left() - metrics.horizontalAdvance(words)) / gaps;
-    int cursor = rect.left();
+    const int g = int((right - rect.left() - metrics.horizontalAdvance(words)) / gaps);
+    double cursor = rect.left();
     for (int i = 0; i < gaps; ++i) {
         const qsizetype space = text.indexOf(u' ');
         const QString word = text.left(space);
@@ -314,7 +354,7 @@ void PageRenderer::vFunRysujLinieZKropek(CalibrationEntry &e, QPainter &surface)
     dots.setLetterSpacing(QFont::AbsoluteSpacing, 6.0 - advance);
     surface.setFont(dots);
     const QFontMetrics metrics(dots, surface.device());
-    surface.drawText(QPointF(e.left, e.bottom - 14 + metrics.ascent()), QString(count, u'.'));
+    drawOnBaseline(surface, QPointF(e.left, e.bottom - 14 + metrics.ascent()), QString(count, u'.'));
     surface.setFont(previous);
 }
 
@@ -374,7 +414,14 @@ void PageRenderer::vFunRysujPieczatke(CalibrationEntry &e, QPainter &surface)
     QFont font(previous.family());
     font.setPixelSize(16);
     surface.setFont(font);
-    surface.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("m.p."));
+    // Centred on one line as a text box would centre it.
+    const QString mp = QStringLiteral("m.p.");
+    const QFontMetricsF metrics(font, surface.device());
+    const QRectF box(QPointF(e.left, e.top), QPointF(e.right, e.bottom));
+    drawOnBaseline(surface,
+                   QPointF(box.center().x() - metrics.horizontalAdvance(mp) / 2,
+                           box.center().y() - metrics.height() / 2 + metrics.ascent()),
+                   mp);
     surface.setFont(previous);
 }
 
@@ -388,7 +435,12 @@ void PageRenderer::vFunRysujOrzelka(CalibrationEntry &e, QPainter &surface)
     if (graphicFileMissing(path))
         return;
     QSvgRenderer eagle(path);
-    eagle.render(&surface, QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)));
+    // A drawing may reach past its view box; on paper it keeps to its box.
+    const QRectF box(QPointF(e.left, e.top), QPointF(e.right, e.bottom));
+    surface.save();
+    surface.setClipRect(box, Qt::IntersectClip);
+    eagle.render(&surface, box);
+    surface.restore();
 }
 
 void PageRenderer::vFunRysujRamke(CalibrationEntry &e, QPainter &surface)
