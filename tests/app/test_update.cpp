@@ -2,6 +2,7 @@
 #include "testsigner.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -101,13 +102,14 @@ TEST_F(UpdateAppTest, TheHandOverEndsTheProgramOnlyForAVerifiedInstaller)
     runCheck([&] { ASSERT_TRUE(app->start(QString())); });
     ASSERT_TRUE(a.t.env.bFunUtworzKatalog(a.t.dataFile(QStringLiteral("aktualizacja"))));
     app->updateWindow().installerCheck().keyring = signer.keyring();
+    app->updateWindow().setVersions(update::programVersion(), {1, 5, 0});
     TFGlowna &w = app->mainWindow();
     app->show();
 
     for (const bool genuine : {false, true}) {
         SCOPED_TRACE(genuine ? "signed by the maker" : "not signed");
         a.t.dialogs.shown.clear();
-        http.answers[kInstallerPath] = answer(genuine ? signer.sign(script) : script);
+        http.answers[kInstallerPath] = answer(genuine ? signer.sign(script, false, QStringLiteral("1.5.0")) : script);
         // The update window is modal: press its button once the download is done.
         QTimer press;
         press.setInterval(10);
@@ -134,4 +136,21 @@ TEST_F(UpdateAppTest, TheHandOverEndsTheProgramOnlyForAVerifiedInstaller)
             EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(marker).size() > 0; }, 30000));
         }
     }
+}
+
+// What an earlier update left in the data folder goes at the next start.
+TEST_F(UpdateAppTest, TheStartDeletesTheFilesOfAnEarlierUpdate)
+{
+    const QString folder = a.t.dataFile(QStringLiteral("aktualizacja"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList leftovers = {QStringLiteral("nowy.exe"), QStringLiteral("instalator"),
+                                   QStringLiteral("instalator.deb")};
+    for (const QString &name : leftovers)
+        writeBytes(folder + u'/' + name, "stare");
+    writeBytes(folder + QStringLiteral("/inny.txt"), "cudzy");
+    http.answers[kVersionPath] = answer(kSame);
+    runCheck([&] { ASSERT_TRUE(app->start(QString())); });
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(folder + u'/' + name)) << name.toStdString();
+    EXPECT_EQ(readBytes(folder + QStringLiteral("/inny.txt")), "cudzy") << "only the update's own files";
 }

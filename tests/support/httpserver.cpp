@@ -13,8 +13,8 @@ namespace {
 class PieceSender : public QObject
 {
 public:
-    PieceSender(QTcpSocket *socket, QList<QByteArray> pieces, bool cut, bool hold)
-        : QObject(socket), m_socket(socket), m_pieces(std::move(pieces)), m_cut(cut), m_hold(hold)
+    PieceSender(QTcpSocket *socket, QList<QByteArray> pieces, bool cut, bool hold, int delayMs)
+        : QObject(socket), m_socket(socket), m_pieces(std::move(pieces)), m_cut(cut), m_hold(hold), m_delayMs(delayMs)
     {
     }
     void next()
@@ -22,7 +22,7 @@ public:
         if (!m_pieces.isEmpty()) {
             m_socket->write(m_pieces.takeFirst());
             m_socket->flush();
-            QTimer::singleShot(m_pieces.isEmpty() ? 0 : 5, this, &PieceSender::next);
+            QTimer::singleShot(m_pieces.isEmpty() ? 0 : m_delayMs, this, &PieceSender::next);
             return;
         }
         if (m_cut)
@@ -38,6 +38,7 @@ private:
     QList<QByteArray> m_pieces;
     bool m_cut;
     bool m_hold;
+    int m_delayMs;
 };
 }  // namespace
 
@@ -114,7 +115,11 @@ void TestHttpServer::serve(QTcpSocket *socket)
 
 void TestHttpServer::send(QTcpSocket *socket, const Answer &answer)
 {
+    if (answer.silent)
+        return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nConnection: close\r\n";
+    for (const QByteArray &line : answer.headers)
+        head += line + "\r\n";
     if (answer.sendLength)
         head += "Content-Length: " + QByteArray::number(answer.length.value_or(answer.body.size())) + "\r\n";
     head += "\r\n";
@@ -125,5 +130,5 @@ void TestHttpServer::send(QTcpSocket *socket, const Answer &answer)
     QList<QByteArray> pieces;
     for (qint64 at = 0; at < body.size(); at += piece)
         pieces.append(body.mid(at, piece));
-    (new PieceSender(socket, pieces, answer.cutAfter.has_value(), answer.hold))->next();
+    (new PieceSender(socket, pieces, answer.cutAfter.has_value(), answer.hold, answer.pieceDelayMs))->next();
 }

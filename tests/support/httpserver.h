@@ -34,6 +34,12 @@ public:
         bool hold = false;
         // Sends the body in pieces of this size, one per turn of the event loop.
         qint64 pieceSize = 0;
+        // The pause between two pieces.
+        int pieceDelayMs = 5;
+        // More header lines, such as "Location: http://...".
+        QList<QByteArray> headers;
+        // Reads the request and never answers.
+        bool silent = false;
     };
     struct Request
     {

@@ -59,12 +59,14 @@ bool TestSigner::gpg(const QStringList &args, QByteArray *out, const QByteArray 
     return true;
 }
 
-QByteArray TestSigner::sign(const QByteArray &payload, bool byStranger)
+QByteArray TestSigner::sign(const QByteArray &payload, bool byStranger, const QString &version)
 {
+    QStringList args{QStringLiteral("--local-user"), byStranger ? kStranger : kMaker};
+    if (!version.isNull())
+        args << QStringLiteral("--sig-notation") << QStringLiteral("kordaliva-version@kestro.pl=") + version;
+    args << QStringLiteral("--sign") << QStringLiteral("--output") << QStringLiteral("-");
     QByteArray out;
-    if (!gpg({QStringLiteral("--local-user"), byStranger ? kStranger : kMaker, QStringLiteral("--sign"),
-              QStringLiteral("--output"), QStringLiteral("-")},
-             &out, payload))
+    if (!gpg(args, &out, payload))
         return {};
     return out;
 }

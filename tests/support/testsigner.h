@@ -18,8 +18,9 @@ public:
     // The maker's public keyring file.
     QString keyring() const { return m_home.filePath(QStringLiteral("producent.gpg")); }
 
-    // payload as a signed message, by the maker or by the stranger; empty on failure.
-    QByteArray sign(const QByteArray &payload, bool byStranger = false);
+    // payload as a signed message, by the maker or by the stranger, with the
+    // version notation when version is given; empty on failure.
+    QByteArray sign(const QByteArray &payload, bool byStranger = false, const QString &version = QString());
 
     // payload as an OpenPGP message that carries no signature ("gpg --store").
     QByteArray literal(const QByteArray &payload);

@@ -96,7 +96,7 @@ TEST_F(UpdateCheckTest, VersionsInBothModes)
         bool newer;
     } cases[] = {
         {versionFile({1, 4, 6}), "1.4.6", false}, {versionFile({1, 4, 7}), "1.4.7", true},
-        {versionFile({1, 5, 0}), "1.5.0", true},  {versionFile({2}), "2.0.0", true},
+        {versionFile({1, 5, 0}), "1.5.0", true},  {versionFile({2, 0, 0}), "2.0.0", true},
         {versionFile({1, 3, 9}), "1.3.9", false}, {versionFile({0, 9, 9}), "0.9.9", false},
     };
     for (const auto &c : cases) {
@@ -130,26 +130,123 @@ TEST_F(UpdateCheckTest, VersionsInBothModes)
     }
 }
 
-TEST_F(UpdateCheckTest, NotFoundAndServerErrorStaySilentInBothModes)
+// Anything but a success status with exactly the 12 bytes is no answer:
+// silent at start, the connection error when the user asked.
+TEST_F(UpdateCheckTest, OnlyAVersionFileCountsAsAnAnswer)
 {
-    for (const int status : {404, 500}) {
+    const QByteArray newer = versionFile({9, 9, 9});  // what would be offered if it were read
+    const QByteArray loginPage = "<html><head><title>Zaloguj si\xc4\x99</title></head><body>"
+                                 "<form action=\"/login\">Wi-Fi</form></body></html>";
+    const struct
+    {
+        const char *name;
+        int status;
+        QByteArray body;
+        std::function<void(TestHttpServer::Answer &)> setUp;
+    } cases[] = {
+        {"403", 403, newer, {}},
+        {"404", 404, newer, {}},
+        {"500", 500, newer, {}},
+        {"502", 502, newer, {}},
+        {"an HTML error page", 503, "<html><body>Service Unavailable</body></html>", {}},
+        {"a login page answering 200", 200, loginPage, {}},
+        {"11 bytes", 200, newer.left(11), {}},
+        {"13 bytes", 200, newer + "x", {}},
+        {"empty", 200, QByteArray(), {}},
+        {"12 bytes announced, 8 sent", 200, newer, [](TestHttpServer::Answer &a) { a.cutAfter = 8; }},
+        {"13 bytes without a length", 200, newer + "x", [](TestHttpServer::Answer &a) { a.sendLength = false; }},
+        {"12 bytes and a length of 13", 200, newer,
+         [](TestHttpServer::Answer &a) {
+             a.length = 13;
+             a.hold = true;
+         }},
+    };
+    for (const auto &c : cases) {
         for (const bool manual : {false, true}) {
-            SCOPED_TRACE(std::to_string(status) + (manual ? " manual" : " automatic"));
-            // A body that would read as a newer version if it were looked at.
-            serve(versionFile({9, 9, 9}), status);
+            SCOPED_TRACE(std::string(c.name) + (manual ? " manual" : " automatic"));
+            serve(c.body, c.status);
+            if (c.setUp)
+                c.setUp(http.answers[kVersionPath]);
             t.dialogs.shown.clear();
             run(manual);
-            EXPECT_TRUE(t.dialogs.shown.empty());
+            if (manual) {
+                ASSERT_EQ(t.dialogs.shown.size(), 1u);
+                EXPECT_EQ(t.dialogs.shown[0].text, QStringLiteral("Błąd podczas próby połączenia z internetem"));
+                EXPECT_EQ(t.dialogs.shown[0].caption, QStringLiteral("Aktualizacja"));
+                EXPECT_EQ(t.dialogs.shown[0].icon, MsgIcon::Warning);
+            } else {
+                EXPECT_TRUE(t.dialogs.shown.empty());
+            }
+            EXPECT_EQ(handOvers, 0);
         }
+    }
+    // The same 12 bytes with a success status and no length header are the version file.
+    serve(newer);
+    http.answers[kVersionPath].sendLength = false;
+    t.dialogs.answers = {MsgAnswer::No};
+    t.dialogs.shown.clear();
+    run(false);
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.dialogs.shown[0].caption, QStringLiteral("Nowa wersja"));
+}
+
+// A server that trickles its answer or says nothing ends the check at its deadline.
+TEST_F(UpdateCheckTest, TheCheckEndsByItsDeadline)
+{
+    check.deadlineMs = 300;
+    const struct
+    {
+        const char *name;
+        std::function<void(TestHttpServer::Answer &)> setUp;
+    } cases[] = {
+        {"one byte a second",
+         [](TestHttpServer::Answer &a) {
+             a.pieceSize = 1;
+             a.pieceDelayMs = 1000;
+         }},
+        {"headers, then silence",
+         [](TestHttpServer::Answer &a) {
+             a.body.clear();
+             a.length = 12;
+             a.hold = true;
+         }},
+        {"no answer at all", [](TestHttpServer::Answer &a) { a.silent = true; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(versionFile({1, 5, 0}));
+        c.setUp(http.answers[kVersionPath]);
+        t.dialogs.shown.clear();
+        QSignalSpy ended(&check, &UpdateCheck::ended);
+        check.start(true);
+        // Well below the 30 s idle timeout of the request.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 10000));
+        EXPECT_EQ(t.dialogs.texts(), QStringList{QStringLiteral("Błąd podczas próby połączenia z internetem")});
+        http.dropConnections();
     }
 }
 
-TEST_F(UpdateCheckTest, OtherStatusesReadTheAnswerAsItIs)
+// A redirect to another server is not followed; one on the same server is.
+TEST_F(UpdateCheckTest, RedirectsStayOnTheServerAsked)
 {
-    // Only 404 and 500 end the check; a short answer of another status is zeros.
-    serve("", 403);
+    TestHttpServer other;
+    ASSERT_TRUE(other.listening());
+    TestHttpServer::Answer there;
+    there.body = versionFile({1, 5, 0});
+    other.answers[kVersionPath] = there;
+    serve(QByteArray(), 302);
+    http.answers[kVersionPath].headers = {"Location: http://" + other.host().toUtf8() + kVersionPath};
     run(true);
-    EXPECT_EQ(t.dialogs.texts(), QStringList{kCurrent + QStringLiteral("0.0.0\n\nBrak nowej wersji do pobrania.")});
+    EXPECT_EQ(t.dialogs.texts(), QStringList{QStringLiteral("Błąd podczas próby połączenia z internetem")});
+    EXPECT_TRUE(other.requests.empty());
+
+    http.answers["/gdzie-indziej"] = there;
+    http.answers[kVersionPath].headers = {"Location: /gdzie-indziej"};
+    t.dialogs.shown.clear();
+    t.dialogs.answers = {MsgAnswer::No};
+    run(true);
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.dialogs.shown[0].caption, QStringLiteral("Nowa wersja"));
 }
 
 TEST_F(UpdateCheckTest, NoConnectionIsReportedOnlyWhenAskedByTheUser)
@@ -184,7 +281,7 @@ TEST_F(UpdateCheckTest, YesFillsTheVersionsAndHandsOver)
 
 TEST_F(UpdateCheckTest, UnsavedChangesGetTheReminderAndNoDownload)
 {
-    serve(versionFile({2}));
+    serve(versionFile({2, 0, 0}));
     modified = true;
     t.dialogs.answers = {MsgAnswer::Yes};
     run(true);
@@ -211,14 +308,16 @@ TEST_F(UpdateCheckTest, TwoChecksAtOnceEachEndOnTheirOwn)
     EXPECT_EQ(t.dialogs.shown.size(), 2u);
 }
 
-TEST_F(UpdateCheckTest, TheCheckDoesNotWaitForMoreThanTheVersion)
+TEST_F(UpdateCheckTest, AnAnswerLongerThanTheVersionIsRefusedWithoutWaiting)
 {
-    // A server that announces far more and never ends its answer.
+    // A server that announces far more and never ends its answer: refused
+    // long before the deadline.
+    check.deadlineMs = 3600 * 1000;
     TestHttpServer::Answer answer;
     answer.body = versionFile({1, 4, 6}) + "dalej";
     answer.length = 100000000;
     answer.hold = true;
     http.answers[kVersionPath] = answer;
     run(true);
-    EXPECT_EQ(t.dialogs.texts(), QStringList{kCurrent + QStringLiteral("1.4.6\n\nBrak nowej wersji do pobrania.")});
+    EXPECT_EQ(t.dialogs.texts(), QStringList{QStringLiteral("Błąd podczas próby połączenia z internetem")});
 }

@@ -58,7 +58,11 @@ struct UpdateWindowTest : ::testing::Test
         return a;
     }
 
-    bool waitForButton() { return QTest::qWaitFor([&] { return window.Button->isEnabled(); }, 30000); }
+    // Until the download or the check has ended.
+    bool waitForButton()
+    {
+        return QTest::qWaitFor([&] { return !window.working() && window.Button->isEnabled(); }, 30000);
+    }
 };
 }  // namespace
 
@@ -99,8 +103,9 @@ TEST_F(UpdateWindowTest, DownloadsTheInstallerInReadsOfAHundredBytes)
     });
 
     runModal(window, [&] {
-        EXPECT_FALSE(window.Button->isEnabled()) << "disabled while it downloads";
-        EXPECT_EQ(window.Button->text(), QStringLiteral("Zamknij"));
+        EXPECT_TRUE(window.working());
+        EXPECT_TRUE(window.Button->isEnabled()) << "the download can be stopped";
+        EXPECT_EQ(window.Button->text(), QStringLiteral("Anuluj"));
         ASSERT_TRUE(waitForButton());
         EXPECT_EQ(window.Button->text(), QStringLiteral("Uruchom"));
         EXPECT_EQ(window.StatusLabel->text(), QStringLiteral("Pobieranie nowej wersji programu"));
@@ -118,10 +123,31 @@ TEST_F(UpdateWindowTest, DownloadsTheInstallerInReadsOfAHundredBytes)
     EXPECT_EQ(http.requests[0].userAgent, "UPDATE CHECK");
 }
 
+// A redirect on the same server is followed (one to another server is not:
+// see FailedDownloads).
+TEST_F(UpdateWindowTest, ARedirectOnTheSameServerIsFollowed)
+{
+    TestHttpServer::Answer moved;
+    moved.status = 301;
+    moved.headers = {"Location: /inne/kdlsetup.exe"};
+    serve(moved);
+    http.answers["/inne/kdlsetup.exe"] = answer(bytes(250));
+    runModal(window, [&] {
+        ASSERT_TRUE(waitForButton());
+        EXPECT_TRUE(window.downloadComplete());
+        window.reject();
+    });
+    EXPECT_EQ(readBytes(downloaded()), bytes(250));
+    EXPECT_EQ(http.requests.size(), 2u);
+}
+
 // Every way a download can fail ends with "Zamknij", no complete download and no file.
 TEST_F(UpdateWindowTest, FailedDownloads)
 {
     const QString read = QStringLiteral("Błąd podczas próby czytania pliku...");
+    TestHttpServer other;
+    ASSERT_TRUE(other.listening());
+    other.answers[kInstallerPath] = answer(bytes(250));
     const struct
     {
         const char *name;
@@ -138,6 +164,19 @@ TEST_F(UpdateWindowTest, FailedDownloads)
         {"server error", [](TestHttpServer::Answer &a) { a.status = 500; }, read},
         {"not found", [](TestHttpServer::Answer &a) { a.status = 404; }, read},
         {"forbidden", [](TestHttpServer::Answer &a) { a.status = 403; }, read},
+        {"redirected to another server",
+         [&](TestHttpServer::Answer &a) {
+             a.status = 302;
+             a.headers = {"Location: http://" + other.host().toUtf8() + kInstallerPath};
+         },
+         read},
+        // Refused from its length, before a byte is written.
+        {"longer than the largest installer",
+         [](TestHttpServer::Answer &a) {
+             a.length = 513LL * 1024 * 1024;
+             a.hold = true;
+         },
+         QStringLiteral("Plik do pobrania jest za duży")},
         {"no server", {}, QStringLiteral("Błąd połączenia..."), true, true},
         {"no folder aktualizacja", {}, QStringLiteral("Błąd zapisu do pliku"), false, false, true},
     };
@@ -169,28 +208,82 @@ TEST_F(UpdateWindowTest, FailedDownloads)
         EXPECT_EQ(started, 0);
         EXPECT_TRUE(t.dialogs.shown.empty());
         ASSERT_TRUE(t.env.bFunUtworzKatalog(t.dataFile(QStringLiteral("aktualizacja"))));
+        http.dropConnections();
     }
+    EXPECT_TRUE(other.requests.empty()) << "the redirect was followed";
 }
 
-TEST_F(UpdateWindowTest, CannotBeClosedWhileItDownloads)
+// A download that never ends holds the window only until its deadline.
+TEST_F(UpdateWindowTest, ATricklingDownloadEndsAtItsDeadline)
 {
-    TestHttpServer::Answer a = answer(bytes(50));
-    a.length = 1000;
-    a.hold = true;
+    window.download().deadlineMs = 500;
+    TestHttpServer::Answer a = answer(bytes(250));
+    a.pieceSize = 1;
+    a.pieceDelayMs = 1000;
     serve(a);
     runModal(window, [&] {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.ProgressBar->value() == 0 && window.ProgressBar->maximum() == 1000; },
-                                    30000));
-        window.reject();
-        window.close();
-        QTest::keyClick(&window, Qt::Key_Escape);
-        EXPECT_TRUE(window.isVisible());
-        EXPECT_FALSE(window.Button->isEnabled());
-        http.dropConnections();
         ASSERT_TRUE(waitForButton());
         EXPECT_EQ(window.StatusLabel->text(), QStringLiteral("Błąd podczas próby czytania pliku..."));
+        EXPECT_EQ(window.Button->text(), QStringLiteral("Zamknij"));
         window.Button->click();
     });
+    EXPECT_FALSE(QFileInfo::exists(downloaded()));
+    http.dropConnections();
+}
+
+// "Anuluj", Escape or closing the window stop the download or the signature
+// check at once and delete what was written; the program keeps running.
+TEST_F(UpdateWindowTest, StoppingTheWorkDeletesItsFiles)
+{
+    // A verifier that writes some content and then takes its time.
+    const QString slowGpgv = t.root.filePath(QStringLiteral("wolny-gpgv"));
+    writeBytes(slowGpgv, "#!/bin/sh\nprintf 'czesc'\nexec sleep 60\n");
+    ASSERT_TRUE(QFile::setPermissions(slowGpgv, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    window.installerCheck().gpgv = slowGpgv;
+    window.installerCheck().keyring = t.root.filePath(QStringLiteral("klucze.gpg"));
+    const QString installer = t.dataFile(QStringLiteral("aktualizacja/instalator"));
+    const struct
+    {
+        const char *name;
+        bool duringCheck;
+        std::function<void()> stop;
+    } cases[] = {
+        {"Anuluj while downloading", false, [&] { window.Button->click(); }},
+        {"Escape while downloading", false, [&] { QTest::keyClick(&window, Qt::Key_Escape); }},
+        {"closing the window while downloading", false, [&] { window.close(); }},
+        {"Anuluj while the signature is checked", true, [&] { window.Button->click(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHttpServer::Answer a = answer(bytes(250));
+        if (!c.duringCheck) {
+            a.length = 1000;  // and never more comes
+            a.hold = true;
+        }
+        serve(a);
+        runModal(window, [&] {
+            if (c.duringCheck) {
+                ASSERT_TRUE(waitForButton());
+                window.Button->click();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(installer); }, 30000));
+                QTest::qWait(100);  // the verifier has begun to write
+            } else {
+                // 200 of the 250 bytes sent are taken in reads of 100.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return window.ProgressBar->value() == 200; }, 30000));
+                ASSERT_TRUE(QFileInfo::exists(downloaded()));
+            }
+            EXPECT_TRUE(window.working());
+            EXPECT_EQ(window.Button->text(), QStringLiteral("Anuluj"));
+            c.stop();
+            EXPECT_FALSE(window.isVisible());
+        });
+        EXPECT_FALSE(window.working());
+        EXPECT_FALSE(QFileInfo::exists(downloaded()));
+        EXPECT_FALSE(QFileInfo::exists(installer));
+        EXPECT_EQ(started, 0);
+        EXPECT_TRUE(t.dialogs.shown.empty());
+        http.dropConnections();
+    }
 }
 
 namespace {
@@ -208,7 +301,10 @@ struct SignedInstallerTest : UpdateWindowTest
         UpdateWindowTest::SetUp();
         ASSERT_TRUE(signer->ready()) << signer->error().toStdString();
         window.installerCheck().keyring = signer->keyring();
+        window.setVersions({1, 4, 6}, {1, 5, 0});
     }
+    // Signed as the maker releases it: with the announced version.
+    static QByteArray release(const QByteArray &content) { return signer->sign(content, false, QStringLiteral("1.5.0")); }
 
     // Downloads the bytes and presses "Uruchom"; the window must close.
     void downloadAndRun(const QByteArray &installer)
@@ -228,8 +324,9 @@ TEST_F(SignedInstallerTest, TheMakersInstallerIsStartedAndTheProgramClosesQuietl
 {
     const QString marker = t.root.filePath(QStringLiteral("uruchomiony"));
     const QByteArray script = "#!/bin/sh\necho \"$0\" > '" + marker.toUtf8() + "'\n";
-    downloadAndRun(signer->sign(script));
+    downloadAndRun(release(script));
     EXPECT_TRUE(t.dialogs.shown.empty()) << t.dialogs.texts().join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(downloaded())) << "the signed message is not kept";
     EXPECT_EQ(started, 1);
     const QString installer = t.dataFile(QStringLiteral("aktualizacja/instalator"));
     EXPECT_EQ(window.installerPath(), installer);
@@ -257,7 +354,7 @@ TEST_F(SignedInstallerTest, OtherContentGoesToTheDesktopsHandler)
         SCOPED_TRACE(c.name);
         t.platform.opened.clear();
         started = 0;
-        downloadAndRun(signer->sign(c.content));
+        downloadAndRun(release(c.content));
         const QString installer = t.dataFile(QLatin1String(c.file));
         EXPECT_EQ(t.platform.opened, QStringList{installer});
         EXPECT_EQ(readBytes(installer), c.content);
@@ -271,7 +368,7 @@ TEST_F(SignedInstallerTest, AnInstallerThatCannotBeVerifiedNeverStarts)
 {
     const QString marker = t.root.filePath(QStringLiteral("uruchomiony"));
     const QByteArray script = "#!/bin/sh\necho zly > '" + marker.toUtf8() + "'\n";
-    const QByteArray good = signer->sign(script);
+    const QByteArray good = release(script);
     ASSERT_FALSE(good.isEmpty());
     QByteArray tampered = good;
     tampered[tampered.size() - 30] = char(tampered[tampered.size() - 30] ^ 0x20);
@@ -284,7 +381,7 @@ TEST_F(SignedInstallerTest, AnInstallerThatCannotBeVerifiedNeverStarts)
         {"tampered", tampered},
         {"truncated", good.left(good.size() - 10)},
         {"unsigned", script},
-        {"signed by a stranger", signer->sign(script, true)},
+        {"signed by a stranger", signer->sign(script, true, QStringLiteral("1.5.0"))},
         {"no gpgv on the system", good, t.root.filePath(QStringLiteral("brak/gpgv"))},
     };
     for (const auto &c : cases) {
@@ -303,6 +400,52 @@ TEST_F(SignedInstallerTest, AnInstallerThatCannotBeVerifiedNeverStarts)
         EXPECT_TRUE(t.platform.opened.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(marker));
         EXPECT_FALSE(window.downloadComplete());
+        EXPECT_FALSE(QFileInfo::exists(downloaded())) << "a download that failed its check is deleted";
+    }
+}
+
+// A genuine installer of the maker runs only when its signature names the
+// announced version and that version is newer than the running program.
+TEST_F(SignedInstallerTest, TheSignedVersionMustBeTheAnnouncedNewerOne)
+{
+    const QString marker = t.root.filePath(QStringLiteral("uruchomiony"));
+    const QByteArray script = "#!/bin/sh\necho ok > '" + marker.toUtf8() + "'\n";
+    const struct
+    {
+        const char *name;
+        update::Version announced;
+        QString signedVersion;
+        bool runs;
+    } cases[] = {
+        {"mismatch", {1, 5, 0}, QStringLiteral("1.6.0"), false},
+        {"no version in the signature", {1, 5, 0}, QString(), false},
+        {"an old installer announced as newer", {1, 5, 0}, QStringLiteral("1.4.5"), false},
+        {"downgrade announced as it is", {1, 4, 5}, QStringLiteral("1.4.5"), false},
+        {"the running version", {1, 4, 6}, QStringLiteral("1.4.6"), false},
+        {"written otherwise", {1, 5, 0}, QStringLiteral("01.5.0"), false},
+        {"the announced newer version", {1, 5, 0}, QStringLiteral("1.5.0"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        t.dialogs.shown.clear();
+        window.setVersions({1, 4, 6}, c.announced);
+        downloadAndRun(signer->sign(script, false, c.signedVersion));
+        EXPECT_FALSE(QFileInfo::exists(downloaded()));
+        if (c.runs) {
+            EXPECT_TRUE(t.dialogs.shown.empty());
+            EXPECT_EQ(started, 1);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(marker).size() > 0; }, 30000));
+            continue;
+        }
+        ASSERT_EQ(t.dialogs.shown.size(), 1u);
+        EXPECT_EQ(t.dialogs.shown[0].text,
+                  QStringLiteral("Pobrana wersja nie zgadza się z zapowiedzianą na serwerze albo nie jest nowsza od "
+                                 "używanej wersji programu.\nInstalator nie został uruchomiony."));
+        EXPECT_EQ(t.dialogs.shown[0].caption, QStringLiteral("Aktualizacja"));
+        EXPECT_EQ(t.dialogs.shown[0].icon, MsgIcon::Error);
+        EXPECT_EQ(started, 0);
+        EXPECT_FALSE(QFileInfo::exists(t.dataFile(QStringLiteral("aktualizacja/instalator"))));
+        EXPECT_FALSE(QFileInfo::exists(marker));
     }
 }
 
@@ -330,7 +473,7 @@ TEST_F(SignedInstallerTest, AnInstallerThatCannotBePutOrStartedLeavesTheProgramR
         if (c.blockTheName) {
             ASSERT_TRUE(QDir().mkpath(installer + QStringLiteral("/zajete")));
         }
-        downloadAndRun(signer->sign(c.content));
+        downloadAndRun(release(c.content));
         ASSERT_EQ(t.dialogs.shown.size(), 1u);
         EXPECT_TRUE(t.dialogs.shown[0].text.startsWith(c.message)) << t.dialogs.shown[0].text.toStdString();
         EXPECT_EQ(t.dialogs.shown[0].caption, QStringLiteral("Aktualizacja"));

@@ -1,3 +1,4 @@
+#include "core/update/gpgvstatus.h"
 #include "core/update/installercheck.h"
 
 #include "testenv.h"
@@ -12,19 +13,21 @@
 namespace {
 struct Verdict
 {
-    bool verified = false;
-    QByteArray content;
+    InstallerCheck::Outcome outcome = InstallerCheck::Outcome::NotVerified;
+    QString version;
     QString diagnostics;
+    bool verified() const { return outcome == InstallerCheck::Outcome::Verified; }
 };
 
-Verdict check(InstallerCheck &checker, const QString &file)
+// Checks file; the signed content lands in contentFile.
+Verdict check(InstallerCheck &checker, const QString &file, const QString &contentFile)
 {
     QSignalSpy spy(&checker, &InstallerCheck::finished);
-    checker.start(file);
+    checker.start(file, contentFile);
     EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() > 0; }, 30000));
     if (spy.isEmpty())
         return {};
-    return {spy[0][0].toBool(), spy[0][1].toByteArray(), spy[0][2].toString()};
+    return {spy[0][0].value<InstallerCheck::Outcome>(), spy[0][1].toString(), spy[0][2].toString()};
 }
 
 struct InstallerCheckTest : ::testing::Test
@@ -45,6 +48,7 @@ struct InstallerCheckTest : ::testing::Test
         writeBytes(path, bytes);
         return path;
     }
+    QString content() const { return dir.filePath(QStringLiteral("instalator")); }
 };
 }  // namespace
 
@@ -79,10 +83,130 @@ TEST_F(InstallerCheckTest, OnlyTheMakersIntactSignatureGivesTheContent)
         SCOPED_TRACE(c.name);
         InstallerCheck checker;
         checker.keyring = signer->keyring();
-        const Verdict v = check(checker, file(c.bytes));
-        EXPECT_EQ(v.verified, c.verified) << v.diagnostics.toStdString();
-        // gpgv writes content before it knows the verdict: none of it may come out.
-        EXPECT_EQ(v.content, c.verified ? payload : QByteArray());
+        writeBytes(content(), "earlier");
+        const Verdict v = check(checker, file(c.bytes), content());
+        EXPECT_EQ(v.verified(), c.verified) << v.diagnostics.toStdString();
+        // gpgv writes content before it knows the verdict: none of it may be left.
+        if (c.verified) {
+            EXPECT_EQ(readBytes(content()), payload);
+            EXPECT_EQ(QFileInfo(content()).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(content()));
+        }
+    }
+}
+
+// The version comes only from the maker's valid signature.
+TEST_F(InstallerCheckTest, TheSignedVersionComesFromTheSignature)
+{
+    const QByteArray payload = "#!/bin/sh\necho instalator\n";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool verified;
+        QString version;
+    } cases[] = {
+        {"signed with the version", signer->sign(payload, false, QStringLiteral("1.5.0")), true,
+         QStringLiteral("1.5.0")},
+        {"signed without it", signer->sign(payload), true, QString()},
+        {"a stranger's signature with a version", signer->sign(payload, true, QStringLiteral("1.5.0")), false,
+         QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty()) << signer->error().toStdString();
+        InstallerCheck checker;
+        checker.keyring = signer->keyring();
+        const Verdict v = check(checker, file(c.bytes), content());
+        EXPECT_EQ(v.verified(), c.verified) << v.diagnostics.toStdString();
+        EXPECT_EQ(v.version, c.version);
+    }
+}
+
+// A few kilobytes that expand to megabytes: gpgv is stopped at the cap and
+// nothing of the content stays.
+TEST_F(InstallerCheckTest, SignedContentPastTheCapIsRefused)
+{
+    const QByteArray payload = "#!/bin/sh\n" + QByteArray(4 * 1024 * 1024, '\0');
+    const QByteArray bomb = signer->sign(payload, false, QStringLiteral("1.5.0"));
+    ASSERT_FALSE(bomb.isEmpty()) << signer->error().toStdString();
+    ASSERT_LT(bomb.size(), 64 * 1024) << "gpg compresses what it signs";
+    const struct
+    {
+        qint64 cap;
+        InstallerCheck::Outcome outcome;
+    } cases[] = {
+        {1024 * 1024, InstallerCheck::Outcome::TooLarge},
+        {payload.size() - 1, InstallerCheck::Outcome::TooLarge},
+        {payload.size(), InstallerCheck::Outcome::Verified},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cap);
+        InstallerCheck checker;
+        checker.keyring = signer->keyring();
+        checker.maxContent = c.cap;
+        const Verdict v = check(checker, file(bomb), content());
+        EXPECT_EQ(v.outcome, c.outcome) << v.diagnostics.toStdString();
+        if (c.outcome == InstallerCheck::Outcome::Verified)
+            EXPECT_EQ(QFileInfo(content()).size(), payload.size());
+        else
+            EXPECT_FALSE(QFileInfo::exists(content()));
+    }
+}
+
+TEST(GpgvStatus, AVerdictNeedsEverySignatureGoodAndTheVersionOneValue)
+{
+    const QByteArray head = "[GNUPG:] PLAINTEXT 62 1797358308 kdlsetup\n[GNUPG:] PLAINTEXT_LENGTH 18\n";
+    auto sig = [](const QByteArray &who, const QByteArray &notations) {
+        return "[GNUPG:] NEWSIG " + who + "\n[GNUPG:] KEY_CONSIDERED ABCD 0\n[GNUPG:] GOODSIG 0EFB " + who + "\n" +
+               notations + "[GNUPG:] VALIDSIG BDF0 2026-12-15 1797358308 0 4 0 22 8 00 BDF0\n";
+    };
+    auto version = [](const QByteArray &value) {
+        return "[GNUPG:] NOTATION_NAME kordaliva-version@kestro.pl\n[GNUPG:] NOTATION_FLAGS 0 1\n"
+               "[GNUPG:] NOTATION_DATA " + value + "\n";
+    };
+    const QByteArray errsig = "[GNUPG:] NEWSIG\n[GNUPG:] ERRSIG C327 22 8 00 1797358308 9 F49D\n"
+                              "[GNUPG:] NO_PUBKEY C327\n";
+    const struct
+    {
+        const char *name;
+        QByteArray status;
+        bool valid;
+        QString version;
+    } cases[] = {
+        {"one good signature", head + sig("m", version("1.5.0")), true, QStringLiteral("1.5.0")},
+        {"no notation", head + sig("m", {}), true, QString()},
+        {"another notation only", head + sig("m", "[GNUPG:] NOTATION_NAME inna@kestro.pl\n[GNUPG:] NOTATION_DATA 1.5.0\n"),
+         true, QString()},
+        {"two signers, one version", head + sig("m", version("1.5.0")) + sig("n", version("1.5.0")), true,
+         QStringLiteral("1.5.0")},
+        {"two signers, two versions", head + sig("m", version("1.5.0")) + sig("n", version("1.6.0")), true, QString()},
+        {"one signature, the version twice", head + sig("m", version("1.5.0") + version("1.6.0")), true, QString()},
+        {"data split over lines and escaped",
+         head + sig("m", "[GNUPG:] NOTATION_NAME kordaliva-version@kestro.pl\n[GNUPG:] NOTATION_DATA 1.%35\n"
+                         "[GNUPG:] NOTATION_DATA .0\n"),
+         true, QStringLiteral("1.5.0")},
+        {"a second signature unchecked", head + sig("m", version("1.5.0")) + errsig, false, QString()},
+        {"bad signature",
+         head + "[GNUPG:] NEWSIG\n[GNUPG:] BADSIG 0EFB m\n", false, QString()},
+        {"expired key",
+         head + "[GNUPG:] NEWSIG\n[GNUPG:] EXPKEYSIG 0EFB m\n" + version("1.5.0") + "[GNUPG:] VALIDSIG BDF0\n", false,
+         QString()},
+        {"good but not valid", head + "[GNUPG:] NEWSIG\n[GNUPG:] GOODSIG 0EFB m\n" + version("1.5.0"), false, QString()},
+        {"no signature at all", head, false, QString()},
+        {"status words inside another line", "gpgv: [GNUPG:] GOODSIG x\n x[GNUPG:] VALIDSIG y\n", false, QString()},
+        {"a keyword that only begins the same", head + "[GNUPG:] NEWSIG\n[GNUPG:] GOODSIGX 0EFB m\n"
+                                                "[GNUPG:] VALIDSIGX BDF0\n", false, QString()},
+        {"CR LF line ends", QByteArray(head + sig("m", version("1.5.0"))).replace("\n", "\r\n"), true,
+         QStringLiteral("1.5.0")},
+        {"empty", QByteArray(), false, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const update::GpgvStatus status = update::readGpgvStatus(c.status);
+        EXPECT_EQ(status.valid, c.valid);
+        EXPECT_EQ(status.version, c.version);
     }
 }
 
@@ -104,9 +228,9 @@ TEST_F(InstallerCheckTest, AMissingVerifierOrKeyringVerifiesNothing)
         InstallerCheck checker;
         checker.gpgv = c.gpgv;
         checker.keyring = c.keyring;
-        const Verdict v = check(checker, signedFile);
-        EXPECT_FALSE(v.verified);
-        EXPECT_TRUE(v.content.isEmpty());
+        const Verdict v = check(checker, signedFile, content());
+        EXPECT_FALSE(v.verified());
+        EXPECT_FALSE(QFileInfo::exists(content()));
     }
 }
 

@@ -6,6 +6,8 @@
 InstallerDownload::InstallerDownload(QNetworkAccessManager &network, QObject *parent)
     : QObject(parent), m_network(network)
 {
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { finish(Outcome::TimedOut); });
 }
 
 InstallerDownload::~InstallerDownload()
@@ -14,6 +16,10 @@ InstallerDownload::~InstallerDownload()
         m_reply->disconnect(this);
         m_reply->abort();
         delete m_reply;
+    }
+    if (m_file.isOpen()) {
+        m_file.close();
+        m_file.remove();
     }
 }
 
@@ -30,6 +36,7 @@ void InstallerDownload::start(const QNetworkRequest &request, const QString &tar
         QMetaObject::invokeMethod(this, [this] { emit finished(Outcome::ConnectionFailed); }, Qt::QueuedConnection);
         return;
     }
+    m_deadline.start(deadlineMs);
     m_reply = m_network.get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, [this] { pump(false); });
     connect(m_reply, &QNetworkReply::finished, this, &InstallerDownload::end);
@@ -53,6 +60,11 @@ bool InstallerDownload::begin()
         return false;
     }
     m_length = length.toLongLong();
+    // Refused before a byte is written.
+    if (m_length > maxBytes) {
+        finish(Outcome::TooLarge);
+        return false;
+    }
     emit lengthKnown(m_length);
     if (!m_reply)
         return false;
@@ -74,6 +86,10 @@ void InstallerDownload::pump(bool atEnd)
         const QByteArray chunk = m_reply->read(kReadSize);
         if (chunk.isEmpty())
             break;
+        if (m_received + chunk.size() > qMin(m_length, maxBytes)) {
+            finish(Outcome::TooLarge);
+            return;
+        }
         if (m_file.write(chunk) != chunk.size()) {
             finish(Outcome::WriteFailed);
             return;
@@ -101,8 +117,26 @@ void InstallerDownload::end()
     finish(Outcome::Complete);
 }
 
+void InstallerDownload::cancel()
+{
+    m_deadline.stop();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    if (m_file.isOpen()) {
+        m_file.close();
+        m_file.remove();
+    }
+}
+
 void InstallerDownload::finish(Outcome outcome)
 {
+    m_deadline.stop();
+    if (outcome == Outcome::TimedOut && !m_begun)
+        outcome = Outcome::ConnectionFailed;
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();

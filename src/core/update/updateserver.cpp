@@ -35,7 +35,11 @@ QNetworkRequest UpdateServer::request(const QUrl &url)
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     // A server that stops answering ends the request instead of keeping it open forever.
-    request.setTransferTimeout(60000);
+    request.setTransferTimeout(30000);
+    // The answer must come from the server asked: a redirect to another host
+    // (or port or scheme) ends the request with an error.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
     return request;
 }
 

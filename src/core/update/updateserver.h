@@ -29,7 +29,8 @@ public:
     QUrl installerUrl() { return url(host(), kInstallerPath); }
     // http://host/path; an invalid address when host is more than a name and a port.
     static QUrl url(const QString &host, const QString &path);
-    // A GET request as both requests are made: the agent name, no cache.
+    // A GET request as both requests are made: the agent name, no cache,
+    // redirects followed only on the same server.
     static QNetworkRequest request(const QUrl &url);
 
     // Requests go through the proxy of the system's settings.

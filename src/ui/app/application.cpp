@@ -1,6 +1,7 @@
 #include "ui/app/application.h"
 
 #include "core/classfile/classreview.h"
+#include "core/update/installerfiles.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>
@@ -220,6 +221,7 @@ bool Application::start(const QString &commandLine)
     }
     m_classFile.offerInterruptedSave();
     const bool recovered = offerUnsavedClass(commandLine);
+    update::removeLeftovers(m_env);
     // The automatic update check: its answer comes later, on this thread.
     m_updateCheck.start(false);
     if (!recovered)

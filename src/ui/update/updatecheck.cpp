@@ -5,6 +5,9 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
+
+#include <memory>
 
 using update::Version;
 
@@ -18,37 +21,58 @@ UpdateCheck::UpdateCheck(AppEnv &env, UpdateServer &server, QNetworkAccessManage
 void UpdateCheck::start(bool manual)
 {
     QNetworkReply *reply = m_network.get(UpdateServer::request(m_server.versionUrl()));
-    // The first 12 bytes are all the check reads: it need not wait for more.
-    auto handle = [this, reply, manual] {
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    // Only a success status with exactly the 12 bytes of the version file is
+    // an answer: an error page, or a login page that a network puts in the
+    // way, is none.
+    auto handled = std::make_shared<bool>(false);
+    auto handle = [this, reply, deadline, manual, handled](bool ok) {
+        if (*handled)
+            return;
+        *handled = true;
         reply->disconnect(this);
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const bool failed = !status.isValid() && reply->error() != QNetworkReply::NoError;
-        const QByteArray head = reply->read(12);
+        deadline->stop();
+        deadline->disconnect(this);
+        const QByteArray body = ok ? reply->read(kVersionFileSize + 1) : QByteArray();
         reply->abort();
         reply->deleteLater();
-        answered(failed, status.toInt(), head, manual);
+        answered(ok && body.size() == kVersionFileSize, body, manual);
         emit ended();
     };
-    connect(reply, &QNetworkReply::readyRead, this, [reply, handle] {
-        if (reply->bytesAvailable() >= 12)
-            handle();
+    // Refuses as soon as the answer cannot be the version file. A redirect
+    // is left to the request's policy and judged by where it ends.
+    auto early = [reply, handle] {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && status.toInt() >= 300 && status.toInt() <= 399)
+            return;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) ||
+            (length.isValid() && length.toLongLong() != kVersionFileSize) ||
+            reply->bytesAvailable() > kVersionFileSize)
+            // Not inside the reply's own signal: aborting there upsets it.
+            QTimer::singleShot(0, reply, [handle] { handle(false); });
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, early);
+    connect(reply, &QNetworkReply::readyRead, this, early);
+    connect(reply, &QNetworkReply::finished, this, [reply, handle] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        handle(reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299);
     });
-    connect(reply, &QNetworkReply::finished, this, handle);
+    connect(deadline, &QTimer::timeout, this, [handle] { handle(false); });
+    deadline->start(deadlineMs);
 }
 
-void UpdateCheck::answered(bool failed, int status, const QByteArray &head, bool manual)
+void UpdateCheck::answered(bool ok, const QByteArray &versionFile, bool manual)
 {
-    if (failed) {
-        // No answer from the server at all.
+    if (!ok) {
         if (manual)
             m_env.dialogs().message(QStringLiteral("Błąd podczas próby połączenia z internetem"), kCaption,
                                     MsgIcon::Warning);
         return;
     }
-    if (status == 404 || status == 500)
-        return;
     const Version program = update::programVersion();
-    const Version server = update::readVersionFile(head);
+    const Version server = update::readVersionFile(versionFile);
     if (update::isNewer(server, program)) {
         newerVersion(server);
         return;

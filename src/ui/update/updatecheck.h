@@ -11,8 +11,8 @@ class QNetworkAccessManager;
 class UpdateServer;
 
 // Asks the update server for its version and, when it is newer, asks the
-// user whether to download it. Every check runs on its own request; the
-// answer is handled on the user-interface thread.
+// user whether to download it. Every check runs on its own request, ends by
+// its deadline at the latest, and is handled on the user-interface thread.
 class UpdateCheck : public QObject
 {
     Q_OBJECT
@@ -31,14 +31,19 @@ public:
     std::function<void()> handOver;
 
     static const QString kCaption;  // "Aktualizacja"
+    static constexpr qint64 kVersionFileSize = 12;
+    static constexpr int kDeadlineMs = 20000;
+
+    // The longest a check waits for the whole answer.
+    int deadlineMs = kDeadlineMs;
 
 signals:
     // One check has ended, whatever its outcome.
     void ended();
 
 private:
-    // failed: no answer at all; status: the HTTP status; head: up to 12 bytes of the answer.
-    void answered(bool failed, int status, const QByteArray &head, bool manual);
+    // ok: a version file came, in versionFile; otherwise there was no usable answer.
+    void answered(bool ok, const QByteArray &versionFile, bool manual);
     void newerVersion(const update::Version &server);
 
     AppEnv &m_env;

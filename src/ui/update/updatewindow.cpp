@@ -1,6 +1,7 @@
 #include "ui/update/updatewindow.h"
 
 #include "core/data/appenv.h"
+#include "core/update/installerfiles.h"
 #include "core/update/updateserver.h"
 #include "platform/platform.h"
 
@@ -17,8 +18,13 @@
 #include <limits>
 
 const QString TFAktualizacja::kCaption = QStringLiteral("Aktualizacja");
-const QString TFAktualizacja::kDownloadFile = QStringLiteral("aktualizacja\\nowy.exe");
-const QString TFAktualizacja::kInstallerName = QStringLiteral("aktualizacja\\instalator");
+const QString TFAktualizacja::kNotVerified = QStringLiteral(
+    "Nie można potwierdzić, że pobrany instalator pochodzi od producenta "
+    "programu: jego podpis jest nieprawidłowy lub go brak.\n"
+    "Instalator nie został uruchomiony.");
+const QString TFAktualizacja::kWrongVersion = QStringLiteral(
+    "Pobrana wersja nie zgadza się z zapowiedzianą na serwerze albo nie jest nowsza od używanej wersji "
+    "programu.\nInstalator nie został uruchomiony.");
 
 namespace {
 QLabel *label(const char *text, int x, int y, int width, QWidget *parent, const char *name = nullptr)
@@ -29,10 +35,6 @@ QLabel *label(const char *text, int x, int y, int width, QWidget *parent, const 
     l->setGeometry(x, y, width, 17);
     return l;
 }
-
-const QString kNotVerified = QStringLiteral("Nie można potwierdzić, że pobrany instalator pochodzi od producenta "
-                                            "programu: jego podpis jest nieprawidłowy lub go brak.\n"
-                                            "Instalator nie został uruchomiony.");
 }  // namespace
 
 TFAktualizacja::TFAktualizacja(AppEnv &env, UpdateServer &server, QNetworkAccessManager &network, QWidget *parent)
@@ -76,11 +78,7 @@ void TFAktualizacja::setVersions(const update::Version &program, const update::V
 {
     AktualnaWersjaLabel->setText(program.text());
     NowaWersjaLabel->setText(server.text());
-}
-
-bool TFAktualizacja::busy() const
-{
-    return !Button->isEnabled();
+    m_announced = server;
 }
 
 void TFAktualizacja::showEvent(QShowEvent *event)
@@ -88,69 +86,125 @@ void TFAktualizacja::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    if (!event->spontaneous() && !busy())
+    if (!event->spontaneous() && m_state == State::Idle)
         startDownload();
 }
 
 void TFAktualizacja::startDownload()
 {
-    Button->setEnabled(false);
-    Button->setText(QStringLiteral("Zamknij"));
-    m_complete = false;
+    m_state = State::Downloading;
+    Button->setEnabled(true);
+    Button->setText(QStringLiteral("Anuluj"));
     m_installerPath.clear();
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     StatusLabel->clear();
-    m_download.start(UpdateServer::request(m_server.installerUrl()), m_env.dataPath(kDownloadFile));
+    m_download.start(UpdateServer::request(m_server.installerUrl()), m_env.dataPath(update::kDownloadFile));
+}
+
+void TFAktualizacja::setIdle(const QString &status)
+{
+    m_state = State::Idle;
+    StatusLabel->setText(status);
+    Button->setText(QStringLiteral("Zamknij"));
+    Button->setEnabled(true);
 }
 
 void TFAktualizacja::downloadFinished(InstallerDownload::Outcome outcome)
 {
     switch (outcome) {
     case InstallerDownload::Outcome::Complete:
-        m_complete = true;
+        m_state = State::Complete;
         Button->setText(QStringLiteral("Uruchom"));
-        break;
+        Button->setEnabled(true);
+        return;
     case InstallerDownload::Outcome::ConnectionFailed:
-        StatusLabel->setText(QStringLiteral("Błąd połączenia..."));
-        break;
+        setIdle(QStringLiteral("Błąd połączenia..."));
+        return;
     case InstallerDownload::Outcome::ReadFailed:
-        StatusLabel->setText(QStringLiteral("Błąd podczas próby czytania pliku..."));
-        break;
+    case InstallerDownload::Outcome::TimedOut:
+        setIdle(QStringLiteral("Błąd podczas próby czytania pliku..."));
+        return;
     case InstallerDownload::Outcome::WriteFailed:
-        StatusLabel->setText(QStringLiteral("Błąd zapisu do pliku"));
-        break;
+        setIdle(QStringLiteral("Błąd zapisu do pliku"));
+        return;
+    case InstallerDownload::Outcome::TooLarge:
+        setIdle(QStringLiteral("Plik do pobrania jest za duży"));
+        return;
     }
-    Button->setEnabled(true);
 }
 
 void TFAktualizacja::ButtonClick()
 {
-    if (busy())
+    switch (m_state) {
+    case State::Downloading:
+    case State::Checking:
+        cancel();
         return;
-    if (!m_complete) {
+    case State::Idle:
         accept();
         return;
+    case State::Complete:
+        break;
     }
-    Button->setEnabled(false);
+    m_state = State::Checking;
+    Button->setText(QStringLiteral("Anuluj"));
     StatusLabel->setText(QStringLiteral("Sprawdzanie podpisu instalatora..."));
-    m_check.start(m_env.dataPath(kDownloadFile));
+    m_installerPath = m_env.dataPath(update::kInstallerName);
+    m_check.start(m_env.dataPath(update::kDownloadFile), m_installerPath);
 }
 
-void TFAktualizacja::checked(bool verified, const QByteArray &content, const QString &diagnostics)
+void TFAktualizacja::cancel()
 {
-    m_complete = false;
-    Button->setText(QStringLiteral("Zamknij"));
-    Button->setEnabled(true);
-    if (!verified) {
-        StatusLabel->setText(QStringLiteral("Instalator nie został uruchomiony"));
-        m_env.vFunZapiszLog(QStringLiteral("Podpis pobranego instalatora nie został potwierdzony:\n") + diagnostics);
-        m_env.dialogs().message(kNotVerified, kCaption, MsgIcon::Error);
+    m_download.cancel();
+    m_check.cancel();
+    QFile::remove(m_env.dataPath(update::kDownloadFile));
+    m_installerPath.clear();
+    setIdle(QString());
+    QDialog::reject();
+}
+
+void TFAktualizacja::refuse(const QString &notice, const QString &diagnostics)
+{
+    if (!m_installerPath.isEmpty())
+        QFile::remove(m_installerPath);
+    m_installerPath.clear();
+    setIdle(QStringLiteral("Instalator nie został uruchomiony"));
+    m_env.vFunZapiszLog(QStringLiteral("Pobrany instalator nie został uruchomiony:\n") + diagnostics);
+    m_env.dialogs().message(notice, kCaption, MsgIcon::Error);
+    reject();
+}
+
+void TFAktualizacja::checked(InstallerCheck::Outcome outcome, const QString &version, const QString &diagnostics)
+{
+    // The signed message has served its turn, whatever the verdict.
+    QFile::remove(m_env.dataPath(update::kDownloadFile));
+    switch (outcome) {
+    case InstallerCheck::Outcome::Verified:
+        break;
+    case InstallerCheck::Outcome::WriteFailed: {
+        const QString path = m_installerPath;
+        m_installerPath.clear();
+        setIdle(QStringLiteral("Instalator nie został uruchomiony"));
+        m_env.vFunZglosBlad(QStringLiteral("Błąd zapisu do pliku\n") + path + diagnostics, kCaption);
         reject();
         return;
     }
-    const InstallerCheck::Kind kind = InstallerCheck::kindOf(content);
-    if (!writeInstaller(content, kind)) {
+    case InstallerCheck::Outcome::NotVerified:
+    case InstallerCheck::Outcome::TooLarge:
+        refuse(kNotVerified, QStringLiteral("Podpis nie został potwierdzony.\n") + diagnostics);
+        return;
+    }
+    // An old installer signed by the maker is genuine too: only the version
+    // the signature names keeps it from being offered as a newer one.
+    if (version != m_announced.text() || !update::isNewer(m_announced, update::programVersion())) {
+        refuse(kWrongVersion, QStringLiteral("Zapowiedziana wersja: ") + m_announced.text() +
+                                  QStringLiteral(", podpisana wersja: ") +
+                                  (version.isEmpty() ? QStringLiteral("brak") : version));
+        return;
+    }
+    InstallerCheck::Kind kind = InstallerCheck::Kind::Other;
+    if (!prepareInstaller(kind)) {
         reject();
         return;
     }
@@ -160,55 +214,68 @@ void TFAktualizacja::checked(bool verified, const QByteArray &content, const QSt
     else
         started = m_env.platform().openWithDefaultHandler(m_installerPath);
     if (!started) {
-        StatusLabel->setText(QStringLiteral("Instalator nie został uruchomiony"));
-        m_env.vFunZglosBlad(QStringLiteral("Nie można uruchomić instalatora:\n") + m_installerPath, kCaption);
+        const QString path = m_installerPath;
+        QFile::remove(path);
+        m_installerPath.clear();
+        setIdle(QStringLiteral("Instalator nie został uruchomiony"));
+        m_env.vFunZglosBlad(QStringLiteral("Nie można uruchomić instalatora:\n") + path, kCaption);
         reject();
         return;
     }
+    m_state = State::Idle;
+    Button->setText(QStringLiteral("Zamknij"));
     if (onInstallerStarted)
         onInstallerStarted();
     accept();
 }
 
-bool TFAktualizacja::writeInstaller(const QByteArray &content, InstallerCheck::Kind kind)
+// Gives the checked content the name and mode its kind needs.
+bool TFAktualizacja::prepareInstaller(InstallerCheck::Kind &kind)
 {
-    // The desktop recognises a package by its name.
-    m_installerPath = m_env.dataPath(kInstallerName);
-    if (kind == InstallerCheck::Kind::DebianPackage)
-        m_installerPath += QStringLiteral(".deb");
-    QFile::remove(m_installerPath);
     QFile file(m_installerPath);
+    bool ok = file.open(QIODevice::ReadOnly);
+    if (ok) {
+        kind = InstallerCheck::kindOf(file.read(64));
+        file.close();
+    }
+    // The desktop recognises a package by its name.
+    if (ok && kind == InstallerCheck::Kind::DebianPackage) {
+        const QString package = m_installerPath + QStringLiteral(".deb");
+        QFile::remove(package);
+        ok = file.rename(package);
+        if (ok)
+            m_installerPath = package;
+    }
     QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (kind == InstallerCheck::Kind::Executable)
         mode |= QFileDevice::ExeOwner;
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode);
-    ok = ok && file.write(content) == content.size() && file.flush();
-    if (ok) {
-        file.close();
-        // The mode of a new file passes through the umask; say it once more.
-        ok = file.error() == QFileDevice::NoError && file.setPermissions(mode);
-    }
+    ok = ok && QFile::setPermissions(m_installerPath, mode);
     if (!ok) {
         const QString code = AppEnv::errorCodeText();
-        file.close();
-        QFile::remove(m_installerPath);
-        m_env.vFunZglosBlad(QStringLiteral("Błąd zapisu do pliku\n") + m_installerPath + code, kCaption);
+        const QString path = m_installerPath;
+        QFile::remove(path);
         m_installerPath.clear();
+        setIdle(QStringLiteral("Instalator nie został uruchomiony"));
+        m_env.vFunZglosBlad(QStringLiteral("Błąd zapisu do pliku\n") + path + code, kCaption);
     }
     return ok;
 }
 
 void TFAktualizacja::reject()
 {
-    // Nothing closes the window while it downloads or checks.
-    if (!busy())
+    // Escape while it works stops the work.
+    if (working())
+        cancel();
+    else
         QDialog::reject();
 }
 
 void TFAktualizacja::closeEvent(QCloseEvent *event)
 {
-    if (busy())
+    if (working()) {
         event->ignore();
-    else
+        cancel();
+    } else {
         QDialog::closeEvent(event);
+    }
 }
