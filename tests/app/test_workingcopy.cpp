@@ -596,3 +596,46 @@ TEST(WorkingCopy, AnOwnerThatNeverAnswersIsReportedWithTheFileThatWasNotOpened)
     EXPECT_EQ(a.t.dialogs.shown[0].text, QStringLiteral("Program jest już uruchomiony, ale nie odpowiada.\nPlik ") + file +
                                              QStringLiteral(" nie został otwarty.\nZakończ go i uruchom program ponownie."));
 }
+
+// The running program takes nothing from another user's process, even when
+// its socket could be reached.
+TEST(WorkingCopy, TheRunningProgramTakesNoPathFromAnotherUser)
+{
+    if (!runningAsRoot())
+        GTEST_SKIP() << "needs a second user";
+    QTemporaryDir shared;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0777);
+    const QString name = shared.filePath(QStringLiteral("nasz"));
+    InstanceServer server;
+    QStringList handed;
+    server.onHandedFile = [&](const QString &path) { handed << path; };
+    ASSERT_TRUE(server.listen(name));
+    ::chmod(QFile::encodeName(name).constData(), 0666);
+    const QByteArray socketPath = QFile::encodeName(name);
+    const QByteArray request = handover::request(QStringLiteral("/tmp/podrzucona.kdl"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+            ::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(1);
+        const bool sent = ::write(client, request.constData(), size_t(request.size())) == request.size();
+        pollfd reading{client, POLLIN, 0};
+        char answer[8] = {};
+        const bool answered = ::poll(&reading, 1, 3000) == 1 && ::read(client, answer, sizeof answer) > 0;
+        ::_exit(sent && !answered ? 0 : 2);
+    }
+    int status = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (::waitpid(child, &status, WNOHANG) == 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: could not connect, 2: the request was answered";
+    EXPECT_TRUE(handed.isEmpty());
+}
