@@ -99,6 +99,32 @@ void keepNewFilesPrivate();
 // Whether the process at the other end of a local socket runs as this user.
 bool peerIsThisUser(qintptr socket);
 
+// A folder of this user that nobody else may enter: not a link, owned by the
+// user, no access for group or others.
+bool isPrivateFolder(const QString &path);
+// The full path of the local socket called name: in the runtime folder
+// ($XDG_RUNTIME_DIR) when it is private, else in the (private) data folder,
+// else, when both paths are too long for a socket, in a private folder of the
+// user under the temporary folder. Empty, with the last error code set, when
+// there is no such place.
+QString privateSocketPath(const QString &dataFolder, const QString &name);
+
+// An exclusive lock on a folder while it lives, waited for at most timeoutMs;
+// without it after that time (or where folders cannot be locked) the holder
+// carries on unguarded.
+class FolderLock
+{
+public:
+    FolderLock(const QString &folder, int timeoutMs);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
 // Takes group and others' access away from the user's own folder.
 bool makePrivateFolder(const QString &path);
 

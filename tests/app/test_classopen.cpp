@@ -6,39 +6,58 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 const QByteArray kClass = "<DANE SWIADECTW DLA: Nowak Ewa>\r\n</KONIEC DANYCH SWIADECTW>\r\n"
                           "<DANE SWIADECTW DLA: Adamczyk Jan>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
 
 }  // namespace
 
-TEST(CommandLine, OpensAFileOfMoreThanFiveCharactersAndIgnoresMissingOnes)
+// Anything else than a regular file is reported and nothing is opened: a
+// pipe would hang the program.
+TEST(CommandLine, OpensAFileOfMoreThanFiveCharactersAndReportsWhatItCannotOpen)
 {
     AppTest a;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(a.t.root.path());
     writeBytes(QStringLiteral("a.kdl"), kClass);
     writeBytes(QStringLiteral("ab.kdl"), kClass);
+    QDir().mkpath(QStringLiteral("katalog.kdl"));
+    ASSERT_EQ(::mkfifo("potok.kdl", 0600), 0);
+    const QString notAFile = QStringLiteral(": to nie jest zwykły plik.");
     const struct
     {
         QString commandLine;
         QString currentFile;
+        QString message;
     } cases[] = {
-        {QStringLiteral("a.kdl"), QString()},
-        {QStringLiteral("ab.kdl"), QStringLiteral("ab.kdl")},
-        {QStringLiteral("\"ab.kdl\""), QString()},
-        {QStringLiteral("brak.kdl"), QString()},
-        {QString(), QString()},
+        {QStringLiteral("a.kdl"), QString(), QString()},
+        {QStringLiteral("ab.kdl"), QStringLiteral("ab.kdl"), QString()},
+        {QStringLiteral("\"ab.kdl\""), QString(), QStringLiteral("Plik \"ab.kdl\" nie istnieje.")},
+        {QStringLiteral("brak.kdl"), QString(), QStringLiteral("Plik brak.kdl nie istnieje.")},
+        {QStringLiteral("katalog.kdl"), QString(), QStringLiteral("Nie można otworzyć pliku katalog.kdl") + notAFile},
+        {QStringLiteral("potok.kdl"), QString(), QStringLiteral("Nie można otworzyć pliku potok.kdl") + notAFile},
+        {QStringLiteral("/dev/zero"), QString(), QStringLiteral("Nie można otworzyć pliku /dev/zero") + notAFile},
+        {QString(), QString(), QString()},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.commandLine.toStdString());
+        a.t.dialogs.shown.clear();
         Application &app = a.make();
         ASSERT_TRUE(app.start(c.commandLine));
-        EXPECT_EQ(app.mainWindow().currentFile(), c.currentFile) << c.commandLine.toStdString();
+        EXPECT_EQ(app.mainWindow().currentFile(), c.currentFile);
         EXPECT_EQ(treeKeys(app.mainWindow()).size(), c.currentFile.isEmpty() ? 0 : 2);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(a.t.dialogs.shown.empty());
+        } else {
+            ASSERT_EQ(a.t.dialogs.shown.size(), 1u);
+            EXPECT_EQ(a.t.dialogs.shown[0].text, c.message);
+            EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Błąd"));
+        }
         // Every run here ends normally, so no working copy is left behind.
         app.mainWindow().onNormalEnd();
     }
-    EXPECT_TRUE(a.t.dialogs.shown.empty());
     QDir::setCurrent(previous);
 }
 

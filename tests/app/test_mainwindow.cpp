@@ -285,3 +285,45 @@ TEST(MainWindowSettings, TheStrikeOutSettingIsWrittenOnlyWhenTheFileHoldsAnother
         EXPECT_TRUE(a.t.dialogs.shown.empty());
     }
 }
+
+// A full data disk: the failed write of the check box is shown once, and
+// clicks that change nothing try nothing.
+TEST(MainWindowSettings, WithTheDataDiskFullAFailedWriteIsShownOnceNotOnEveryClick)
+{
+    AppTest a;
+    const QString setFile = a.t.dataFile(QStringLiteral("ustawienia.set"));
+    const QByteArray settings = "<WYKRESKUJ_PUSTE>FALSE\r\n<USTAW SKOJARZENIE PLIKOW Z PROGRAMEM>FALSE\r\n";
+    writeBytes(setFile, settings);
+    Application &app = a.make();
+    ASSERT_TRUE(app.start(QString()));
+    TFGlowna &w = app.mainWindow();
+    a.t.platform.failCopyTo[setFile] = ENOSPC;
+    auto tries = [&] {
+        QFile log(a.t.dataFile(QStringLiteral("logi.txt")));
+        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count("kopiowania pliku")) : 0;
+    };
+    const struct
+    {
+        const char *what;
+        bool toggle;
+        int tries;
+    } steps[] = {
+        {"clicks before any change", false, 0},
+        {"ticked", true, 1},
+        {"clicks after the failure", false, 1},
+        {"unticked", true, 2},
+        {"ticked again", true, 3},
+        {"clicks after that", false, 3},
+    };
+    for (const auto &s : steps) {
+        if (s.toggle)
+            w.WykreskujPusteCheckBox->click();
+        for (int i = 0; i < 3; ++i)
+            w.TreeViewClick();
+        EXPECT_EQ(tries(), s.tries) << s.what;
+        EXPECT_EQ(a.t.dialogs.shown.size(), s.tries > 0 ? 1u : 0u) << s.what;
+    }
+    EXPECT_EQ(readBytes(setFile), settings);
+    // The choice holds for this run.
+    EXPECT_TRUE(w.WykreskujPusteCheckBox->isChecked());
+}

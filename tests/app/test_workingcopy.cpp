@@ -1,4 +1,5 @@
 #include "apptest.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,12 +7,20 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +57,77 @@ void leaveStaleLock(const QString &dataDir)
     content = QByteArray::number(child) + content.mid(content.indexOf('\n'));
     writeBytes(path, content);
 }
+
+// The environment of a real program beside the test: the test's folders, no
+// screen, no update server, no file-type registration.
+QProcessEnvironment programEnvironment(AppTest &a)
+{
+    QDir().mkpath(a.t.dataDir);
+    const QString settings = a.t.dataFile(QStringLiteral("ustawienia.set"));
+    if (!QFile::exists(settings))
+        writeBytes(settings, "<USTAW SKOJARZENIE PLIKOW Z PROGRAMEM>FALSE\r\n<SERWER AKTUALIZACJI>127.0.0.1:" +
+                                 QByteArray::number(TestHttpServer::closedPort()) + "\r\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), a.t.appDataDir);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), a.t.configDir);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+const QString kProgram = QStringLiteral(KORDALIVA_PROGRAM_DIR "/kordaliva");
+
+// A second start beside the program of the test: it hands its command line
+// over and ends, while this program answers.
+void runSecond(AppTest &a, const QStringList &args)
+{
+    QProcess other;
+    other.setProcessEnvironment(programEnvironment(a));
+    other.setWorkingDirectory(a.t.root.path());
+    other.start(kProgram, args);
+    QElapsedTimer clock;
+    clock.start();
+    while (other.state() != QProcess::NotRunning && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        other.waitForFinished(10);
+    }
+    EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A file that may not be there yet.
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Where the socket goes depends on XDG_RUNTIME_DIR: each test says what it is.
+struct RuntimeDir
+{
+    explicit RuntimeDir(const QString &value)
+        : m_had(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), m_old(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        set(value);
+    }
+    ~RuntimeDir()
+    {
+        if (m_had)
+            qputenv("XDG_RUNTIME_DIR", m_old);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+    void set(const QString &value)
+    {
+        if (value.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(value));
+    }
+    bool m_had;
+    QByteArray m_old;
+};
 
 // What a program that ended without saving left behind.
 void leaveClass(AppTest &a, bool unsaved, const QString &classFile)
@@ -247,28 +327,7 @@ TEST(WorkingCopy, ASecondStartHandsItsFileToTheRunningProgram)
     w.setModified(true);
     a.t.dialogs.answers = {MsgAnswer::No};  // do not save klasaA.kdl
 
-    auto runSecond = [&](const QStringList &args) {
-        QProcess other;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), a.t.appDataDir);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), a.t.configDir);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        other.setProcessEnvironment(env);
-        other.setWorkingDirectory(a.t.root.path());
-        other.start(QStringLiteral(KORDALIVA_PROGRAM_DIR "/kordaliva"), args);
-        QElapsedTimer clock;
-        clock.start();
-        while (other.state() != QProcess::NotRunning && clock.elapsed() < 30000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            other.waitForFinished(10);
-        }
-        EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
-
-    runSecond({QStringLiteral("innaB.kdl")});  // relative to the second program's folder
+    runSecond(a, {QStringLiteral("innaB.kdl")});  // relative to the second program's folder
     ASSERT_EQ(a.t.dialogs.shown.size(), 1u);
     EXPECT_EQ(a.t.dialogs.shown[0].text, QStringLiteral("Czy chcesz zapisać zmiany ?"));
     EXPECT_EQ(w.currentFile(), second);
@@ -276,7 +335,327 @@ TEST(WorkingCopy, ASecondStartHandsItsFileToTheRunningProgram)
     EXPECT_EQ(readBytes(first), kClass);
 
     // Without a file it only brings the window forward.
-    runSecond({});
+    runSecond(a, {});
     EXPECT_EQ(a.t.dialogs.shown.size(), 1u);
     EXPECT_EQ(w.currentFile(), second);
+}
+
+// Paths that are no class file are refused by the running program, whether
+// the second start found them or not; a pipe is never opened.
+TEST(WorkingCopy, AHandedPathThatIsNoRegularFileIsReportedAndNotOpened)
+{
+    AppTest a;
+    const QString first = a.t.root.filePath(QStringLiteral("klasaA.kdl"));
+    writeBytes(first, kClass);
+    const QString pipe = a.t.root.filePath(QStringLiteral("potok.kdl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = a.t.root.filePath(QStringLiteral("katalog.kdl"));
+    QDir().mkpath(folder);
+    Application &app = a.make();
+    ASSERT_TRUE(app.start(first));
+    TFGlowna &w = app.mainWindow();
+
+    const struct
+    {
+        QString path;
+        QString message;
+    } cases[] = {
+        {pipe, QStringLiteral("Nie można otworzyć pliku ") + pipe + QStringLiteral(": to nie jest zwykły plik.")},
+        {folder, QStringLiteral("Nie można otworzyć pliku ") + folder + QStringLiteral(": to nie jest zwykły plik.")},
+        {QStringLiteral("/dev/null"), QStringLiteral("Nie można otworzyć pliku /dev/null: to nie jest zwykły plik.")},
+        {a.t.root.filePath(QStringLiteral("brak.kdl")),
+         QStringLiteral("Plik ") + a.t.root.filePath(QStringLiteral("brak.kdl")) + QStringLiteral(" nie istnieje.")},
+    };
+    for (const auto &c : cases) {
+        a.t.dialogs.shown.clear();
+        runSecond(a, {c.path});
+        ASSERT_EQ(a.t.dialogs.shown.size(), 1u) << c.path.toStdString();
+        EXPECT_EQ(a.t.dialogs.shown[0].text, c.message);
+        EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Błąd"));
+        // The class that was open stays open.
+        EXPECT_EQ(w.currentFile(), first);
+        EXPECT_EQ(treeKeys(w).size(), 2);
+    }
+}
+
+// Two programs started at once, again and again: whichever takes the lock,
+// the other waits for it to listen and hands it its file.
+TEST(WorkingCopy, TwoProgramsStartedAtOnceNeverDropAFile)
+{
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        AppTest a;
+        const QString files[2] = {a.t.root.filePath(QStringLiteral("klasaA.kdl")),
+                                  a.t.root.filePath(QStringLiteral("klasaB.kdl"))};
+        writeBytes(files[0], kClass);
+        writeBytes(files[1], kOther);
+        const QProcessEnvironment env = programEnvironment(a);
+        QProcess programs[2];
+        for (int i = 0; i < 2; ++i) {
+            programs[i].setProcessEnvironment(env);
+            programs[i].start(kProgram, {files[i]});
+        }
+        int ended = -1;
+        QElapsedTimer clock;
+        clock.start();
+        while (ended < 0 && clock.elapsed() < 20000) {
+            for (int i = 0; i < 2 && ended < 0; ++i) {
+                if (programs[i].waitForFinished(20))
+                    ended = i;
+            }
+        }
+        const QString log = a.t.dataFile(QStringLiteral("logi.txt"));
+        ASSERT_GE(ended, 0) << "neither program handed over; log:\n" << contentOf(log).toStdString();
+        EXPECT_EQ(programs[ended].exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(programs[ended].exitCode(), 0);
+        const int running = 1 - ended;
+        EXPECT_EQ(programs[running].state(), QProcess::Running);
+
+        // The running one opens what it was handed, after its own file.
+        const QByteArray handed = QUrl::fromLocalFile(files[ended]).toEncoded();
+        const QString state = a.t.dataFile(QStringLiteral("data_temp.stan"));
+        clock.restart();
+        while (!contentOf(state).contains(handed) && clock.elapsed() < 20000 &&
+               programs[running].state() == QProcess::Running)
+            programs[running].waitForFinished(50);
+        EXPECT_TRUE(contentOf(state).contains(handed)) << contentOf(state).toStdString();
+        EXPECT_TRUE(contentOf(log).isEmpty()) << contentOf(log).toStdString();
+        programs[running].kill();
+        programs[running].waitForFinished(5000);
+    }
+}
+
+// The hand-over socket carries paths of pupils' files: it lives where only
+// the user may go, and its path fits a socket address (107 bytes).
+TEST(WorkingCopy, TheHandOverSocketLivesInAFolderOnlyTheUserMayEnter)
+{
+    TestEnv t;
+    QDir().mkpath(t.dataDir);
+    ::chmod(QFile::encodeName(t.dataDir).constData(), 0700);
+    const QString privateRun = t.root.filePath(QStringLiteral("run"));
+    const QString openRun = t.root.filePath(QStringLiteral("run-otwarty"));
+    const QString linkRun = t.root.filePath(QStringLiteral("run-dowiazanie"));
+    for (const QString &f : {privateRun, openRun})
+        QDir().mkpath(f);
+    ::chmod(QFile::encodeName(privateRun).constData(), 0700);
+    ::chmod(QFile::encodeName(openRun).constData(), 0755);
+    ASSERT_TRUE(QFile::link(privateRun, linkRun));
+    const QString longData = t.root.filePath(QString(90, u'd') + QStringLiteral("/Kestro-Kordaliva"));
+    QDir().mkpath(longData);
+    ::chmod(QFile::encodeName(longData).constData(), 0700);
+    // The temporary folder is the last resort; the test keeps it to itself.
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(t.root.path()));
+    const QString ownTmp = t.root.filePath(QStringLiteral("kestro-kordaliva-") + QString::number(::geteuid()));
+
+    RuntimeDir runtime{QString()};
+    const struct
+    {
+        const char *what;
+        QString runtime;
+        QString dataFolder;
+        QString folder;
+    } cases[] = {
+        {"private runtime folder", privateRun, t.dataDir, privateRun},
+        {"runtime folder open to others", openRun, t.dataDir, t.dataDir},
+        {"runtime folder through a link", linkRun, t.dataDir, t.dataDir},
+        {"relative runtime folder", QStringLiteral("run"), t.dataDir, t.dataDir},
+        {"no runtime folder", QString(), t.dataDir, t.dataDir},
+        {"long data folder", QString(), longData, ownTmp},
+        {"long data folder, private runtime folder", privateRun, longData, privateRun},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        runtime.set(c.runtime);
+        t.env.setDataFolder(c.dataFolder);
+        WorkingCopyOwner owner(t.env);
+        const QString path = owner.serverName();
+        EXPECT_EQ(QFileInfo(path).path(), c.folder);
+        EXPECT_LE(QFile::encodeName(path).size(), 107);
+        EXPECT_TRUE(platform::isPrivateFolder(QFileInfo(path).path()));
+    }
+    // Two data folders of one user share the runtime folder, not the socket.
+    runtime.set(privateRun);
+    t.env.setDataFolder(t.dataDir);
+    const QString one = WorkingCopyOwner(t.env).serverName();
+    t.env.setDataFolder(longData);
+    EXPECT_NE(WorkingCopyOwner(t.env).serverName(), one);
+
+    // Someone else's folder under the temporary folder is never used.
+    if (runningAsRoot()) {
+        runtime.set(QString());
+        ASSERT_TRUE(QDir(ownTmp).removeRecursively());
+        ASSERT_TRUE(QDir().mkdir(ownTmp));
+        ASSERT_EQ(::chown(QFile::encodeName(ownTmp).constData(), 65534, 65534), 0);
+        EXPECT_EQ(WorkingCopyOwner(t.env).serverName(), QString());
+    }
+    qputenv("TMPDIR", oldTmp);
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+}
+
+// A socket that cannot be made: the user is told, and the program still runs.
+TEST(WorkingCopy, ASocketThatCannotBeMadeIsReportedAndTheProgramRuns)
+{
+    RuntimeDir runtime{QString()};
+    AppTest a;
+    QDir().mkpath(a.t.dataDir);
+    ::chmod(QFile::encodeName(a.t.dataDir).constData(), 0700);
+    const QString name = WorkingCopyOwner(a.t.env).serverName();
+    ASSERT_FALSE(name.isEmpty());
+    QDir().mkpath(name);  // a folder in its place can be neither removed nor replaced (EISDIR)
+    Application &app = a.make();
+    ASSERT_TRUE(app.start(QString()));
+    ASSERT_EQ(a.t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(a.t.dialogs.shown[0].text,
+              QStringLiteral("Funkcja: bFunPrzejmijPlikRoboczy()\n\nBłąd podczas tworzenia gniazda:\n") + name +
+                  QStringLiteral("\nKod błędu: 21\nPliki otwierane przy kolejnych uruchomieniach programu nie "
+                                 "zostaną otwarte w tym oknie."));
+    EXPECT_EQ(a.t.dialogs.shown[0].caption, QStringLiteral("Błąd"));
+    EXPECT_TRUE(app.workingCopyOwner().owns());
+    EXPECT_FALSE(app.mainWindow().quietClose);
+}
+
+// A listener of another user gets nothing: a second start checks who answers
+// before it sends the path.
+TEST(WorkingCopy, ASecondStartSendsNothingToAnotherUsersSocket)
+{
+    if (!runningAsRoot())
+        GTEST_SKIP() << "needs a second user";
+    QTemporaryDir shared;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0777);
+    const QByteArray socketPath = QFile::encodeName(shared.filePath(QStringLiteral("obcy")));
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only system calls here: the child of a threaded program.
+        ::close(report[0]);
+        char received = 0;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+            ::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(server, 4) != 0)
+            ::_exit(1);
+        ::write(report[1], "L", 1);
+        pollfd waiting{server, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) == 1) {
+            const int peer = ::accept(server, nullptr, nullptr);
+            pollfd reading{peer, POLLIN, 0};
+            char buffer[256];
+            while (::poll(&reading, 1, 2000) == 1 && ::read(peer, buffer, sizeof buffer) > 0)
+                received = 1;
+        }
+        ::write(report[1], received ? "R" : "-", 1);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(report[0], &ready, 1), 1);
+    ASSERT_EQ(ready, 'L');
+    EXPECT_EQ(InstanceServer::handOver(QFile::decodeName(socketPath), QStringLiteral("/home/nauczyciel/klasa 3b.kdl")),
+              InstanceServer::HandOver::Foreign);
+    char outcome = 0;
+    EXPECT_EQ(::read(report[0], &outcome, 1), 1);
+    EXPECT_EQ(outcome, '-') << "the path reached another user";
+    ::close(report[0]);
+    ::waitpid(child, nullptr, 0);
+}
+
+// The owner holds the lock but does not listen yet: a later start waits for
+// it and hands its file over once it answers.
+TEST(WorkingCopy, ASecondStartWaitsForAProgramThatIsStillStarting)
+{
+    RuntimeDir runtime{QString()};
+    AppTest a;
+    const QString file = a.t.root.filePath(QStringLiteral("klasaB.kdl"));
+    writeBytes(file, kOther);
+    const QProcessEnvironment env = programEnvironment(a);
+    ::chmod(QFile::encodeName(a.t.dataDir).constData(), 0700);
+    WorkingCopyOwner owner(a.t.env);
+    ASSERT_EQ(owner.claim(), WorkingCopyOwner::Claim::Owned);
+    InstanceServer server;
+    QStringList handed;
+    server.onHandedFile = [&](const QString &path) { handed << path; };
+    QTimer::singleShot(1500, [&] { EXPECT_TRUE(server.listen(owner.serverName())); });
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(kProgram, {file});
+    QElapsedTimer clock;
+    clock.start();
+    while ((second.state() != QProcess::NotRunning || handed.isEmpty()) && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        second.waitForFinished(10);
+    }
+    EXPECT_EQ(second.state(), QProcess::NotRunning);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(handed, QStringList{file});
+    second.kill();
+    second.waitForFinished(5000);
+}
+
+// An owner that never answers: after a few seconds the later start says so
+// and names the file it did not open.
+TEST(WorkingCopy, AnOwnerThatNeverAnswersIsReportedWithTheFileThatWasNotOpened)
+{
+    RuntimeDir runtime{QString()};
+    AppTest a;
+    const QString file = a.t.root.filePath(QStringLiteral("klasaB.kdl"));
+    writeBytes(file, kOther);
+    QDir().mkpath(a.t.dataDir);
+    WorkingCopyOwner owner(a.t.env);
+    ASSERT_EQ(owner.claim(), WorkingCopyOwner::Claim::Owned);
+    Application &app = a.make();
+    EXPECT_FALSE(app.start(file));
+    EXPECT_FALSE(app.handedOver());
+    ASSERT_EQ(a.t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(a.t.dialogs.shown[0].text, QStringLiteral("Program jest już uruchomiony, ale nie odpowiada.\nPlik ") + file +
+                                             QStringLiteral(" nie został otwarty.\nZakończ go i uruchom program ponownie."));
+}
+
+// The running program takes nothing from another user's process, even when
+// its socket could be reached.
+TEST(WorkingCopy, TheRunningProgramTakesNoPathFromAnotherUser)
+{
+    if (!runningAsRoot())
+        GTEST_SKIP() << "needs a second user";
+    QTemporaryDir shared;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0777);
+    const QString name = shared.filePath(QStringLiteral("nasz"));
+    InstanceServer server;
+    QStringList handed;
+    server.onHandedFile = [&](const QString &path) { handed << path; };
+    ASSERT_TRUE(server.listen(name));
+    ::chmod(QFile::encodeName(name).constData(), 0666);
+    const QByteArray socketPath = QFile::encodeName(name);
+    const QByteArray request = handover::request(QStringLiteral("/tmp/podrzucona.kdl"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+            ::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(1);
+        const bool sent = ::write(client, request.constData(), size_t(request.size())) == request.size();
+        pollfd reading{client, POLLIN, 0};
+        char answer[8] = {};
+        const bool answered = ::poll(&reading, 1, 3000) == 1 && ::read(client, answer, sizeof answer) > 0;
+        ::_exit(sent && !answered ? 0 : 2);
+    }
+    int status = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (::waitpid(child, &status, WNOHANG) == 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: could not connect, 2: the request was answered";
+    EXPECT_TRUE(handed.isEmpty());
 }

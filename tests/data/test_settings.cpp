@@ -160,3 +160,62 @@ TEST_F(SettingsTest, AfterAFailedWriteOrAReadWithoutTheKeyTheNextWriteHappens)
     EXPECT_EQ(writes(), 4);
     EXPECT_EQ(readBytes(setFile()), QByteArray("<MARGINESY>A5\r\n<WYKRESKUJ_PUSTE>\r\n"));
 }
+
+// A full disk fails every write: shown once a run, then only logged, and a
+// value that failed is not tried again until another value is asked for.
+TEST_F(SettingsTest, AFailingWriteIsShownOnceARunAndNotRepeatedForTheSameValue)
+{
+    writeLines(setFile(), {QStringLiteral("<MARGINESY>A4")});
+    t.platform.failCopyTo[setFile()] = ENOSPC;
+    auto logged = [this] {
+        return QString::fromUtf8(readBytes(t.dataFile(QStringLiteral("logi.txt"))))
+            .count(QStringLiteral("kopiowania pliku"));
+    };
+    const struct
+    {
+        const char *what;
+        QString key, value;
+        bool changed;  // a write is tried
+    } steps[] = {
+        {"first failure", Settings::kStrikeEmpty, QStringLiteral("TRUE"), true},
+        {"same value", Settings::kStrikeEmpty, QStringLiteral("TRUE"), false},
+        {"same value again", Settings::kStrikeEmpty, QStringLiteral("TRUE"), false},
+        {"another value", Settings::kStrikeEmpty, QStringLiteral("FALSE"), true},
+        {"another key", Settings::kMargins, QStringLiteral("A3"), true},
+        {"that key's value again", Settings::kMargins, QStringLiteral("A3"), false},
+    };
+    int tries = 0;
+    for (const auto &s : steps) {
+        tries += s.changed;
+        EXPECT_FALSE(settings.bFunZapiszDanaJesliZmieniona(s.key, s.value)) << s.what;
+        EXPECT_EQ(logged(), tries) << s.what;
+        EXPECT_EQ(t.dialogs.shown.size(), 1u) << s.what;
+    }
+    EXPECT_EQ(readBytes(setFile()), QByteArray("<MARGINESY>A4\r\n"));
+
+    // Once the disk has room again, the next change is stored, and so is a
+    // plain write of a value that failed before.
+    t.platform.failCopyTo.clear();
+    EXPECT_TRUE(settings.bFunZapiszDanaJesliZmieniona(Settings::kStrikeEmpty, QStringLiteral("TRUE")));
+    EXPECT_TRUE(settings.bFunZapiszDanaDoPlikuUstawien(Settings::kMargins, QStringLiteral("A3")));
+    EXPECT_EQ(readBytes(setFile()), QByteArray("<MARGINESY>A3\r\n<WYKRESKUJ_PUSTE>TRUE\r\n"));
+    EXPECT_EQ(t.dialogs.shown.size(), 1u);
+}
+
+TEST_F(SettingsTest, AnUnwritableScratchFileIsShownOnceButABadCharacterEveryTime)
+{
+    writeLines(setFile(), {QStringLiteral("<MARGINESY>A4")});
+    const QString scratch = t.dataFile(QStringLiteral("ustawienia.tmp"));
+    QDir().mkpath(scratch);  // even root cannot open a folder for writing
+    for (const QString &value : {QStringLiteral("A3"), QStringLiteral("A3"), QStringLiteral("A5")})
+        EXPECT_FALSE(settings.bFunZapiszDanaJesliZmieniona(Settings::kMargins, value));
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.dialogs.shown[0].text, QStringLiteral("Funkcja: bFunZapiszDanaDoPlikuUstawien()\n\n"
+                                                      "Błąd otwarcia pliku do zapisu:\n") +
+                                           scratch + QStringLiteral("\nKod błędu: 21"));
+    // A character the file cannot hold is the user's text, not the disk: told every time.
+    ASSERT_TRUE(QDir(scratch).removeRecursively());
+    EXPECT_FALSE(settings.bFunZapiszDanaDoPlikuUstawien(Settings::kMargins, QStringLiteral("Ж")));
+    EXPECT_FALSE(settings.bFunZapiszDanaDoPlikuUstawien(Settings::kMargins, QStringLiteral("Ж")));
+    EXPECT_EQ(t.dialogs.shown.size(), 3u);
+}

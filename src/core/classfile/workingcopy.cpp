@@ -118,8 +118,12 @@ void WorkingCopyOwner::discard()
 
 QString WorkingCopyOwner::serverName()
 {
-    // The data folder is the user's own, so its name tells users apart.
-    const QByteArray folder = m_env.strFunSciezkaGlownegoKatalogu().toUtf8();
-    return QStringLiteral("kestro-kordaliva-") +
-           QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16));
+    // A runtime or temporary folder is shared by the user's data folders: the
+    // name tells them apart.
+    const QString folder = m_env.strFunSciezkaGlownegoKatalogu();
+    const QString name = QStringLiteral("kestro-kordaliva-") +
+                         QString::fromLatin1(
+                             QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    // Only this user may reach it: the requests carry paths of pupils' files.
+    return platform::privateSocketPath(folder, name);
 }

@@ -42,7 +42,8 @@ public:
     // everything saved, or when the leftover is declined or worthless).
     void discard();
 
-    // The name of the local socket of the program that owns this data folder.
+    // The full path of the local socket of the program that owns this data
+    // folder, in a folder only this user may enter; empty when there is none.
     QString serverName();
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -25,10 +26,24 @@ public:
     // True when the file now holds the value.
     bool bFunZapiszDanaDoPlikuUstawien(const QString &key, const QString &value);
     // The same, but the file is left alone when the value is what this
-    // object last read from it or wrote to it for the key.
+    // object last read from it, wrote to it or failed to write to it for the key.
     bool bFunZapiszDanaJesliZmieniona(const QString &key, const QString &value);
 
+    // The value of the first line that holds the key; found tells a missing key from an empty value.
+    static QString valueIn(const QStringList &lines, const QString &key, bool *found = nullptr);
+    // The lines with every line of the key replaced, or the key appended.
+    static QStringList withValue(QStringList lines, const QString &key, const QString &value);
+
 private:
+    // A full or broken disk fails every write: the user hears of it once a run.
+    void reportWriteFailure(const QString &text);
+
     AppEnv &m_env;
-    std::map<QString, QString> m_known;  // key -> value the file held at the last read or write
+    struct Known
+    {
+        QString value;  // last read, written or tried
+        bool stored;    // false: the write of this value failed
+    };
+    std::map<QString, Known> m_known;
+    bool m_writeFailureShown = false;
 };

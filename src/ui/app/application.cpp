@@ -5,9 +5,11 @@
 #include "platform/platform.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThread>
 #include <QTimer>
 
 const QString Application::kTitle = QStringLiteral("Kestro - Szkoła Zawodowa");
@@ -117,6 +119,15 @@ bool Application::namesAFile(const QString &commandLine)
     return commandLine.size() > 5 && QFileInfo(commandLine).isFile();
 }
 
+void Application::reportNoSocket(const QString &name)
+{
+    // The program still works; only later starts cannot hand it their files.
+    m_env.vFunZglosBlad(QStringLiteral("Funkcja: bFunPrzejmijPlikRoboczy()\n\nBłąd podczas tworzenia gniazda:\n") + name +
+                        AppEnv::errorCodeText() +
+                        QStringLiteral("\nPliki otwierane przy kolejnych uruchomieniach programu nie zostaną "
+                                       "otwarte w tym oknie."));
+}
+
 bool Application::becomeOwner(const QString &commandLine)
 {
     const QString folder = m_env.strFunSciezkaGlownegoKatalogu();
@@ -125,26 +136,63 @@ bool Application::becomeOwner(const QString &commandLine)
     // Everything the program writes there is the user's alone.
     platform::keepNewFilesPrivate();
     platform::makePrivateFolder(folder);
-    switch (m_owner.claim()) {
-    case WorkingCopyOwner::Claim::Owned:
-        m_server.listen(m_owner.serverName());
-        return true;
-    case WorkingCopyOwner::Claim::HeldByRunningProgram: {
-        // The running program opens the file; it resolves no path of ours.
-        const QString file = namesAFile(commandLine) ? QFileInfo(commandLine).absoluteFilePath() : QString();
-        if (InstanceServer::handOver(m_owner.serverName(), file)) {
+    // The running program opens and checks the file; it resolves no path of ours.
+    const QString file = commandLine.size() > 5 ? QFileInfo(commandLine).absoluteFilePath() : QString();
+    const QString name = m_owner.serverName();
+    QElapsedTimer waiting;
+    waiting.start();
+    for (;;) {
+        WorkingCopyOwner::Claim claim;
+        bool listening = false;
+        int listenError = 0;
+        {
+            // Starts take the lock and listen one at a time, so that a later
+            // start finds no owner or one that answers.
+            const platform::FolderLock oneAtATime(folder, 2000);
+            claim = m_owner.claim();
+            if (claim == WorkingCopyOwner::Claim::Owned) {
+                listening = m_server.listen(name);
+                listenError = platform::lastErrorCode();
+            }
+        }
+        switch (claim) {
+        case WorkingCopyOwner::Claim::Owned:
+            if (!listening) {
+                platform::setLastError(listenError);
+                reportNoSocket(name);
+            }
+            return true;
+        case WorkingCopyOwner::Claim::Failed:
+            m_env.vFunZglosBlad(
+                QStringLiteral("Funkcja: bFunPrzejmijPlikRoboczy()\n\nBłąd podczas próby utworzenia pliku:\n") +
+                m_env.dataPath(WorkingCopyOwner::kLockName) + AppEnv::errorCodeText());
+            return false;
+        case WorkingCopyOwner::Claim::HeldByRunningProgram:
+            break;
+        }
+        switch (InstanceServer::handOver(name, file)) {
+        case InstanceServer::HandOver::Taken:
             m_handedOver = true;
             return false;
+        case InstanceServer::HandOver::Foreign:
+            m_env.vFunZglosBlad(QStringLiteral("Na gnieździe programu odpowiada proces innego użytkownika:\n") + name +
+                                (file.isEmpty() ? QString()
+                                                : QStringLiteral("\nPlik ") + file +
+                                                      QStringLiteral(" nie został mu przekazany ani otwarty.")));
+            return false;
+        case InstanceServer::HandOver::NoAnswer:
+            break;
         }
-        m_env.vFunZglosBlad(QStringLiteral("Program jest już uruchomiony, ale nie odpowiada.\n"
-                                           "Zakończ go i uruchom program ponownie."));
-        return false;
+        // An owner that is still starting may answer soon; one that has
+        // just ended leaves the lock to this start.
+        if (waiting.elapsed() >= kStartingTimeMs)
+            break;
+        QThread::msleep(100);
     }
-    case WorkingCopyOwner::Claim::Failed:
-        break;
-    }
-    m_env.vFunZglosBlad(QStringLiteral("Funkcja: bFunPrzejmijPlikRoboczy()\n\nBłąd podczas próby utworzenia pliku:\n") +
-                        m_env.dataPath(WorkingCopyOwner::kLockName) + AppEnv::errorCodeText());
+    m_env.vFunZglosBlad(QStringLiteral("Program jest już uruchomiony, ale nie odpowiada.\n") +
+                        (file.isEmpty() ? QString()
+                                        : QStringLiteral("Plik ") + file + QStringLiteral(" nie został otwarty.\n")) +
+                        QStringLiteral("Zakończ go i uruchom program ponownie."));
     return false;
 }
 
@@ -177,8 +225,14 @@ bool Application::offerUnsavedClass(const QString &commandLine)
 
 void Application::openFromCommandLine(const QString &commandLine)
 {
-    if (!namesAFile(commandLine))
+    if (commandLine.size() <= 5)
         return;
+    // A pipe would hang the open, a folder or device is no class: none is opened.
+    if (const QString problem = notAClassFileMessage(commandLine); !problem.isEmpty()) {
+        m_env.vFunZglosBlad(problem);
+        m_mainWindow.setCurrentFile(QString());
+        return;
+    }
     const ClassFile::OpenResult result = m_classFile.open(commandLine);
     const bool opened = result == ClassFile::OpenResult::Opened || result == ClassFile::OpenResult::Converted;
     m_mainWindow.setCurrentFile(opened ? commandLine : QString());

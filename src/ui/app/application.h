@@ -77,6 +77,10 @@ private:
     void checkClass();
     // Only one running program works on the data folder's working copy.
     bool becomeOwner(const QString &commandLine);
+    void reportNoSocket(const QString &name);
+    // How long a later start waits for a program that holds the lock but
+    // does not answer yet.
+    static constexpr int kStartingTimeMs = 5000;
     // A working copy at start is the work of a run that did not end normally.
     bool offerUnsavedClass(const QString &commandLine);
     void openFromCommandLine(const QString &commandLine);

@@ -2,15 +2,26 @@
 
 #include "platform/platform.h"
 
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <cerrno>
+
 namespace {
-// A path and its line end; anything longer is not a request of ours.
-constexpr qint64 kLongestRequest = 64 * 1024;
 const QByteArray kTaken = "OK\n";
 }  // namespace
+
+QString notAClassFileMessage(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("Plik ") + path + QStringLiteral(" nie istnieje.");
+    if (!info.isFile())
+        return QStringLiteral("Nie można otworzyć pliku ") + path + QStringLiteral(": to nie jest zwykły plik.");
+    return {};
+}
 
 InstanceServer::InstanceServer(QObject *parent) : QObject(parent), m_server(new QLocalServer(this))
 {
@@ -22,11 +33,21 @@ InstanceServer::~InstanceServer() = default;
 
 bool InstanceServer::listen(const QString &name)
 {
+    platform::clearLastError();
+    if (name.isEmpty()) {
+        platform::setLastError(ENOENT);
+        return false;
+    }
     if (m_server->listen(name))
         return true;
     // Only the lock's owner listens, so a socket left behind is a dead program's.
     QLocalServer::removeServer(name);
-    return m_server->listen(name);
+    platform::clearLastError();
+    if (m_server->listen(name))
+        return true;
+    if (platform::lastErrorCode() == 0)
+        platform::setLastError(EADDRINUSE);
+    return false;
 }
 
 void InstanceServer::accept()
@@ -44,18 +65,17 @@ void InstanceServer::accept()
 
 void InstanceServer::receive(QLocalSocket *socket)
 {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kLongestRequest)
-            socket->abort();
+    QString path;
+    switch (handover::parseRequest(socket->peek(handover::kLongestRequest + 1), &path)) {
+    case handover::Parsed::Incomplete:
         return;
-    }
-    QByteArray line = socket->readLine(kLongestRequest);
-    if (!line.endsWith('\n')) {
+    case handover::Parsed::Invalid:
         socket->abort();
         return;
+    case handover::Parsed::Complete:
+        break;
     }
-    line.chop(1);
-    const QString path = QString::fromUtf8(line);
+    socket->readAll();
     socket->write(kTaken);
     socket->flush();
     socket->disconnectFromServer();
@@ -66,18 +86,25 @@ void InstanceServer::receive(QLocalSocket *socket)
     });
 }
 
-bool InstanceServer::handOver(const QString &name, const QString &path, int timeoutMs)
+InstanceServer::HandOver InstanceServer::handOver(const QString &name, const QString &path, int answerTimeoutMs)
 {
+    if (name.isEmpty())
+        return HandOver::NoAnswer;
     QLocalSocket socket;
     socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    socket.write(path.toUtf8() + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return false;
+    if (!socket.waitForConnected(1000))
+        return HandOver::NoAnswer;
+    // The path of a class file goes to nobody but this user's own program.
+    if (!platform::peerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return HandOver::Foreign;
     }
-    return socket.readLine() == kTaken;
+    socket.write(handover::request(path));
+    if (!socket.waitForBytesWritten(answerTimeoutMs))
+        return HandOver::NoAnswer;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(answerTimeoutMs))
+            return HandOver::NoAnswer;
+    }
+    return socket.readLine() == kTaken ? HandOver::Taken : HandOver::NoAnswer;
 }

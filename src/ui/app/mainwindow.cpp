@@ -7,6 +7,7 @@
 #include "core/people/studentrecord.h"
 #include "core/data/version.h"
 #include "platform/platform.h"
+#include "ui/app/instance.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -406,6 +407,11 @@ void TFGlowna::openHandedFile(const QString &path)
                 const QString pending = std::exchange(m_pendingHandedFile, QString());
                 openHandedFile(pending);
             });
+        return;
+    }
+    // Checked when it is opened: the sender's file may have changed meanwhile.
+    if (const QString problem = notAClassFileMessage(path); !problem.isEmpty()) {
+        m_env.vFunZglosBlad(problem);
         return;
     }
     if (askToSaveChanges())
