@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -218,7 +219,19 @@ TEST(WorkingCopy, AStateFileThatCannotVouchForTheWorkingCopyOffersItBack)
 TEST(WorkingCopy, ABrokenLockFileDoesNotKeepTheProgramFromStarting)
 {
     AppTest a;
-    writeBytes(a.t.dataFile(QStringLiteral("data_temp.lock")), "\x01\x02 nie jest blokada");
+    const QString lock = a.t.dataFile(QStringLiteral("data_temp.lock"));
+    // Just made, it may be a starting program's that has not written it yet.
+    writeBytes(lock, "");
+    {
+        WorkingCopyOwner early(a.t.env);
+        EXPECT_EQ(early.claim(), WorkingCopyOwner::Claim::HeldByRunningProgram);
+        EXPECT_TRUE(QFile::exists(lock));
+    }
+    writeBytes(lock, "\x01\x02 nie jest blokada");
+    QFile f(lock);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    f.close();
     Application &app = a.make();
     ASSERT_TRUE(app.start(QString()));
     EXPECT_TRUE(app.workingCopyOwner().owns());

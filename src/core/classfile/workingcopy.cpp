@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QUrl>
@@ -16,6 +17,7 @@ const QString WorkingCopyOwner::kLockName = QStringLiteral("data_temp.lock");
 const QString WorkingCopyOwner::kStateName = QStringLiteral("data_temp.stan");
 
 namespace {
+constexpr qint64 kFreshLockMs = 5000;
 const QString kModifiedTag = QStringLiteral("ZMIANY");
 const QString kFileTag = QStringLiteral("PLIK");
 }  // namespace
@@ -40,8 +42,11 @@ WorkingCopyOwner::Claim WorkingCopyOwner::claim()
         return Claim::Owned;
     qint64 pid = 0;
     QString host, app;
-    // A lock file that names no program (a broken one) is nobody's.
-    if (m_lock->error() == QLockFile::LockFailedError && !m_lock->getLockInfo(&pid, &host, &app) &&
+    // A lock file that names no program (a broken one) is nobody's, unless
+    // it is new: a program that is starting has made it and not yet written it.
+    const QFileInfo lockFile(path(kLockName));
+    const bool settled = lockFile.lastModified().msecsTo(QDateTime::currentDateTime()) > kFreshLockMs;
+    if (m_lock->error() == QLockFile::LockFailedError && !m_lock->getLockInfo(&pid, &host, &app) && settled &&
         m_lock->removeStaleLockFile() && m_lock->tryLock(0))
         return Claim::Owned;
     const bool held = m_lock->error() == QLockFile::LockFailedError;
