@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 const QString ClassFile::kHeader = QStringLiteral("<DANE SWIADECTW DLA: ");
 const QString ClassFile::kEntryEnd = QStringLiteral("</KONIEC DANYCH SWIADECTW>");
@@ -261,10 +262,15 @@ class FileBytes
 public:
     bool open(const QString &path)
     {
-        m_file.setFileName(path);
         platform::clearLastError();
-        if (!m_file.open(QIODevice::ReadOnly))
+        // Only a regular file: one swapped for a FIFO would hang here.
+        const int fd = platform::openRegular(path);
+        if (fd < 0)
             return false;
+        if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
         const qint64 size = m_file.size();
         if (size > 0) {
             if (uchar *data = m_file.map(0, size)) {
