@@ -284,6 +284,11 @@ int openRegular(const QString &path)
     return fd;
 }
 
+void removeStaleScratch(const QString &path)
+{
+    removeStaleScratch(writeTarget(path));
+}
+
 bool isRegularFile(const QString &path)
 {
     struct stat st {};

@@ -51,6 +51,9 @@ void setLastError(int code);
 // failure the last error code is that of the failing call.
 bool copyFile(const QString &source, const QString &target, bool overwrite);
 
+// Removes the scratch copies of path that a killed program left beside it.
+void removeStaleScratch(const QString &path);
+
 // Replaces target whole with bytes, with the guarantees of copyFile: every
 // step (write, flush to disk, size) is checked before the old file goes.
 bool writeFile(const QString &target, const QByteArray &bytes);

@@ -246,7 +246,11 @@ TEST_F(ClassFileTest, OpeningCopiesTheUsersFileAndOnlyMakesItWritable)
     writeBytes(userFile(), content);
     QFile::setPermissions(userFile(), QFile::ReadOwner);
     writeBytes(work(), "stara klasa");
+    // Left beside it by a save that was killed: students' data nobody owns.
+    const QString leftover = userFile(QStringLiteral(".klasa.kdl.kordaliva-Ab12Cd"));
+    writeBytes(leftover, content);
     ASSERT_TRUE(file.bFunOtworzPlikSwiadectw(userFile()));
+    EXPECT_FALSE(QFile::exists(leftover));
     EXPECT_EQ(listed, (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
     EXPECT_EQ(readBytes(userFile()), content);
     EXPECT_EQ(readBytes(work()), content);

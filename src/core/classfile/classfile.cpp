@@ -401,6 +401,8 @@ ClassFile::OpenResult ClassFile::open(const QString &path)
     }
     platform::FileStamp stamp;
     const bool stamped = platform::stampOf(path, &stamp);
+    // A save cut short by a kill left a copy with students' data beside the file.
+    platform::removeStaleScratch(path);
 
     m_index.reset();
     if (QFileInfo::exists(work)) {
