@@ -1,5 +1,6 @@
 #include "cli/commandline.h"
 #include "cli/importcsv.h"
+#include "cli/files.h"
 
 #include "core/data/appenv.h"
 #include "core/classfile/classfile.h"
@@ -19,10 +20,6 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QTextStream>
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -152,22 +149,8 @@ constexpr int kUnreadable = 2;
 // must not report success on what it could not read.
 bool readClass(const QString &path, QByteArray *bytes, QTextStream &err)
 {
-    const int fd = platform::openRegular(path);
-    QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString why = errno == EISDIR   ? QStringLiteral("to jest folder, a nie plik")
-                            : errno == EINVAL ? QStringLiteral("to nie jest zwykły plik")
-                                              : QString::fromLocal8Bit(std::strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
-        err << QStringLiteral("Nie można otworzyć pliku klasy: %1 (%2)").arg(path, why) << Qt::endl;
+    if (!cli::readWhole(path, QStringLiteral("pliku klasy"), bytes, err))
         return false;
-    }
-    *bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        err << QStringLiteral("Nie można odczytać pliku klasy: %1 (%2)").arg(path, f.errorString()) << Qt::endl;
-        return false;
-    }
     ClassFile::Inspection inspection = ClassFile::inspect(*bytes);
     if (inspection.kind != ClassFile::Inspection::Kind::Ok) {
         err << ClassFile::inspectionText(inspection, path);

@@ -1,4 +1,5 @@
 #include "cli/importcsv.h"
+#include "cli/files.h"
 
 #include "core/classfile/classfile.h"
 #include "core/data/linefile.h"
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace importcsv {
 
@@ -61,28 +61,6 @@ bool parse(const QStringList &args, Options *o, QString *problem)
     return problem->isEmpty();
 }
 
-bool readFile(const QString &path, const QString &what, QByteArray *bytes, QTextStream &err)
-{
-    // A FIFO or device would hang or never end.
-    const int fd = platform::openRegular(path);
-    QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString why = errno == EISDIR   ? QStringLiteral("to jest folder, a nie plik")
-                            : errno == EINVAL ? QStringLiteral("to nie jest zwykły plik")
-                                              : QString::fromLocal8Bit(std::strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
-        err << QStringLiteral("Nie można otworzyć %1: %2 (%3)").arg(what, path, why) << Qt::endl;
-        return false;
-    }
-    *bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        err << QStringLiteral("Nie można odczytać %1: %2 (%3)").arg(what, path, f.errorString()) << Qt::endl;
-        return false;
-    }
-    return true;
-}
-
 // Replaces the file only once the new content is complete; an existing file keeps its mode.
 bool writeWhole(const QString &path, const QByteArray &bytes, QTextStream &err)
 {
@@ -111,8 +89,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return kError;
     }
     QByteArray csv, klass;
-    if (!readFile(o.csv, QStringLiteral("pliku CSV"), &csv, err) ||
-        (!o.into.isEmpty() && !readFile(o.into, QStringLiteral("pliku klasy"), &klass, err))) {
+    if (!cli::readWhole(o.csv, QStringLiteral("pliku CSV"), &csv, err) ||
+        (!o.into.isEmpty() && !cli::readWhole(o.into, QStringLiteral("pliku klasy"), &klass, err))) {
         err.flush();
         return kError;
     }

@@ -119,6 +119,11 @@ void InstallerDownload::end()
 
 void InstallerDownload::cancel()
 {
+    stop(false);
+}
+
+void InstallerDownload::stop(bool keepFile)
+{
     m_deadline.stop();
     if (m_reply) {
         m_reply->disconnect(this);
@@ -128,25 +133,15 @@ void InstallerDownload::cancel()
     }
     if (m_file.isOpen()) {
         m_file.close();
-        m_file.remove();
+        if (!keepFile)
+            m_file.remove();
     }
 }
 
 void InstallerDownload::finish(Outcome outcome)
 {
-    m_deadline.stop();
     if (outcome == Outcome::TimedOut && !m_begun)
         outcome = Outcome::ConnectionFailed;
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
-    if (m_file.isOpen()) {
-        m_file.close();
-        if (outcome != Outcome::Complete)
-            m_file.remove();
-    }
+    stop(outcome == Outcome::Complete);
     emit finished(outcome);
 }

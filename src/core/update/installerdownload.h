@@ -53,6 +53,8 @@ private:
     void pump(bool atEnd);
     void end();
     void finish(Outcome outcome);
+    // Ends the request; the file is kept only when asked.
+    void stop(bool keepFile);
 
     QNetworkAccessManager &m_network;
     QPointer<QNetworkReply> m_reply;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QTextStream;
+
+namespace cli {
+
+// The whole of a regular file; a FIFO or device is refused before it could
+// hang or never end. what names the file in the message ("pliku klasy").
+bool readWhole(const QString &path, const QString &what, QByteArray *bytes, QTextStream &err);
+
+}  // namespace cli
