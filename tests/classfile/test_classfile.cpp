@@ -323,6 +323,8 @@ TEST(ClassFileInspection, SaysWhatIsWrongWithTheBytes)
         {"text first", "Lista uczniów\r\n<DANE SWIADECTW DLA: A>\r\n</KONIEC DANYCH SWIADECTW>\r\n",
          Kind::NotAClassFile, {}},
         {"UTF-8", "<DANE SWIADECTW DLA: \xC5\x81ukasz>\r\n</KONIEC DANYCH SWIADECTW>\r\n", Kind::Utf8, {}},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF<DANE SWIADECTW DLA: Adam>\r\n</KONIEC DANYCH SWIADECTW>\r\n",
+         Kind::Utf8, {}},
         {"cut in the last entry", "<DANE SWIADECTW DLA: A>\r\n</KONIEC DANYCH SWIADECTW>\r\n"
                                   "<DANE SWIADECTW DLA: \xA3ukasz B>\r\n\t<DANE UCZNIA",
          Kind::DamagedLastEntry, QStringLiteral("Łukasz B")},
@@ -362,6 +364,12 @@ TEST_F(ClassFileTest, AUtf8ClassIsConvertedOnlyWhenTheUserAgrees)
     EXPECT_EQ(listed, QStringList{QStringLiteral("Łukasiewicz Ewa")});
     ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("Łukasiewicz Ewa")));
     EXPECT_EQ(student.Nazwisko_DATA_EDIT, QStringLiteral("Łukasiewicz"));
+
+    // The byte-order mark an editor puts first is no part of the class.
+    writeBytes(userFile(), "\xEF\xBB\xBF" + utf8);
+    t.dialogs.answers = {MsgAnswer::Yes};
+    EXPECT_EQ(file.open(userFile()), ClassFile::OpenResult::Converted);
+    EXPECT_EQ(readBytes(work()), expected);
 
     // A letter the code page has no place for is said, and nothing opens.
     writeBytes(userFile(), "<DANE SWIADECTW DLA: \xE2\x9C\x93>\r\n</KONIEC DANYCH SWIADECTW>\r\n");

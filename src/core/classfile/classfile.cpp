@@ -25,6 +25,7 @@ namespace {
 const QByteArray kHeaderBytes = "<DANE SWIADECTW DLA: ";
 const QByteArray kEntryEndBytes = "</KONIEC DANYCH SWIADECTW>";
 constexpr qsizetype kHeaderLength = 21;
+const QByteArray kUtf8Bom = "\xEF\xBB\xBF";
 
 const QString kNotLoaded = QStringLiteral("\nDane świadectw nie zostały wczytane.");
 const QString kNotSaved = QStringLiteral("\n\nDane nie zostały zapisane.");
@@ -304,7 +305,9 @@ const QString ClassFile::kSaveBackupInfo = QStringLiteral("kopia_przed_zapisem.s
 ClassFile::Inspection ClassFile::inspect(const QByteArray &bytes)
 {
     Inspection result;
-    qsizetype first = 0;
+    // Editors often start a UTF-8 file with a byte-order mark.
+    const bool bom = bytes.startsWith(kUtf8Bom);
+    qsizetype first = bom ? kUtf8Bom.size() : 0;
     while (first < bytes.size() && (bytes[first] == '\r' || bytes[first] == '\n' || bytes[first] == ' ' ||
                                     bytes[first] == '\t'))
         ++first;
@@ -320,7 +323,7 @@ ClassFile::Inspection ClassFile::inspect(const QByteArray &bytes)
     // Polish letters in the file's own code page are never valid UTF-8 for
     // long: a whole file that is, with letters beyond ASCII, was written so.
     const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
-    if (beyondAscii && QUtf8StringView(bytes).isValidUtf8()) {
+    if (bom || (beyondAscii && QUtf8StringView(bytes).isValidUtf8())) {
         result.kind = Inspection::Kind::Utf8;
         return result;
     }
@@ -360,7 +363,8 @@ QString ClassFile::inspectionText(const Inspection &inspection, const QString &p
 
 QByteArray ClassFile::fromUtf8(const QByteArray &bytes, bool *ok, QChar *badChar)
 {
-    return cp1250::encode(QString::fromUtf8(bytes), ok, badChar);
+    const QByteArrayView text = bytes.startsWith(kUtf8Bom) ? QByteArrayView(bytes).sliced(kUtf8Bom.size()) : bytes;
+    return cp1250::encode(QString::fromUtf8(text), ok, badChar);
 }
 
 ClassFile::OpenResult ClassFile::open(const QString &path)
