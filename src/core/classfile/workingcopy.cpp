@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QUrl>
@@ -87,8 +88,8 @@ WorkingCopyOwner::Leftover WorkingCopyOwner::leftover()
             left.unsaved = value != QLatin1String("FALSE");
         else if (name == kFileTag && !value.isEmpty()) {
             // Only a whole absolute path names a file: no other folder or name may be read into it.
-            const QString file = QUrl::fromEncoded(value.toLatin1()).toLocalFile();
-            if (QFileInfo(file).isAbsolute() && !file.contains(QChar(0)))
+            const QString file = QDir::cleanPath(QUrl::fromEncoded(value.toLatin1()).toLocalFile());
+            if (QFileInfo(file).isAbsolute() && !QFileInfo(file).fileName().isEmpty() && !file.contains(QChar(0)))
                 left.classFile = file;
         }
     }
