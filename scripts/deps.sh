@@ -10,6 +10,7 @@ packages=(
   fp-utils python3
   cups cups-client cups-ipp-utils printer-driver-cups-pdf
   gpgv gnupg
+  libquazip1-qt6-dev libfreexl-dev
 )
 [ $# -eq 0 ] || packages=("$@")
 missing=()
