@@ -209,6 +209,15 @@ QStringList EntryIndex::keys() const
     return keys;
 }
 
+std::vector<std::pair<QString, qsizetype>> EntryIndex::entries() const
+{
+    std::vector<std::pair<QString, qsizetype>> out;
+    out.reserve(m_entries.size());
+    for (const Entry &e : m_entries)
+        out.emplace_back(cp1250::decode(e.key), e.body);
+    return out;
+}
+
 qsizetype EntryIndex::find(const QString &key) const
 {
     const QByteArray wanted = keyBytes(key);
@@ -671,6 +680,86 @@ bool ClassFile::vFunZastapUcznia(const QString &previousKey)
     }
     bFunWczytajListeUczniow();
     return replaced;
+}
+
+QByteArrayView ClassFile::entryAt(const QByteArray &bytes, qsizetype body)
+{
+    if (body < 0 || body > bytes.size())
+        return {};
+    return QByteArrayView(bytes.constData() + body, entryEnd(bytes, body) - body);
+}
+
+namespace {
+
+// The file with each key's first entry in place of the new bytes, later
+// entries of the key dropped and keys without an entry at the end.
+Parts withEntries(const QByteArray &bytes, const std::vector<std::pair<QString, QByteArray>> &entries)
+{
+    std::vector<QByteArray> wanted;
+    wanted.reserve(entries.size());
+    for (const auto &e : entries)
+        wanted.push_back(keyBytes(e.first));
+    std::vector<bool> placed(entries.size(), false);
+
+    Parts parts;
+    HeaderFinder headers(bytes);
+    RawLine header;
+    qsizetype kept = 0;
+    qsizetype from = 0;
+    while (headers.next(from, &header)) {
+        from = header.next;
+        const auto at = std::find(wanted.begin(), wanted.end(), upperAZ(headers.key(header)));
+        if (at == wanted.end())
+            continue;
+        if (header.begin > kept)
+            parts.emplace_back(bytes.constData() + kept, header.begin - kept);
+        const size_t i = size_t(at - wanted.begin());
+        if (!placed[i]) {
+            parts.emplace_back(entries[i].second);
+            placed[i] = true;
+        }
+        kept = from = entryEnd(bytes, header.next);
+    }
+    if (bytes.size() > kept)
+        parts.emplace_back(bytes.constData() + kept, bytes.size() - kept);
+    if (!parts.empty())
+        endLastLine(parts.back(), &parts);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!placed[i])
+            parts.emplace_back(entries[i].second);
+    }
+    return parts;
+}
+
+}  // namespace
+
+QByteArray ClassFile::withEntriesReplaced(const QByteArray &bytes,
+                                          const std::vector<std::pair<QString, QByteArray>> &entries)
+{
+    QByteArray out;
+    for (const QByteArrayView &part : withEntries(bytes, entries))
+        out.append(part);
+    return out;
+}
+
+bool ClassFile::replaceEntries(const std::vector<std::pair<QString, QByteArray>> &entries)
+{
+    const QString work = strFunSciezkaPlikuRoboczego();
+    const QString scratch = m_env.dataPath(QStringLiteral("temp.kdl"));
+    Dialogs &dialogs = m_env.dialogs();
+    FileBytes file;
+    if (QFileInfo::exists(work) && !file.open(work)) {
+        dialogs.message(QStringLiteral("Błąd podczas otwarcia pliku do odczytu\n") + work + AppEnv::errorCodeText(),
+                        AppEnv::kErrorCaption, MsgIcon::Error);
+        return false;
+    }
+    if (replaceWorkingCopy(withEntries(file.bytes(), entries), scratch) != Rewrite::Done) {
+        dialogs.message(QStringLiteral("Błąd podczas próby przeniesienia pliku\nCel: ") + work +
+                            QStringLiteral("\nŹródło: ") + scratch + AppEnv::errorCodeText(),
+                        AppEnv::kErrorCaption, MsgIcon::Error);
+        return false;
+    }
+    return true;
 }
 
 bool ClassFile::bFunSprawdzCzyInstnieje(const QString &key)

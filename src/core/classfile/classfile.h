@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class AppEnv;
@@ -22,6 +23,8 @@ class EntryIndex
 public:
     static EntryIndex of(const QByteArray &bytes);
     QStringList keys() const;
+    // Every entry's key as stored and where its lines after the header start, in file order.
+    std::vector<std::pair<QString, qsizetype>> entries() const;
     // Where the lines after the first header of the key start; -1 when none.
     qsizetype find(const QString &key) const;
 
@@ -102,6 +105,17 @@ public:
     bool bFunUsunUcznia(const QString &key);
     // False (reported) when the working copy still holds the old entry.
     bool vFunZastapUcznia(const QString &previousKey);
+    // Each key's first entry replaced in place by its new bytes (a whole
+    // entry, header to end line) and any later entry of the key dropped;
+    // a key without an entry is appended. One replacement of the working
+    // copy: all are written or none is. False (reported) on failure.
+    bool replaceEntries(const std::vector<std::pair<QString, QByteArray>> &entries);
+    // The same on class file bytes.
+    static QByteArray withEntriesReplaced(const QByteArray &bytes,
+                                          const std::vector<std::pair<QString, QByteArray>> &entries);
+    // The bytes of the entry whose lines after the header start at body, up
+    // to and with its end line: what tells that an entry has changed.
+    static QByteArrayView entryAt(const QByteArray &bytes, qsizetype body);
     bool bFunSprawdzCzyInstnieje(const QString &key);
     bool bFunZapiszIstniejacyPlikSwiadectw();
     bool vFunZapiszNowyPlikSwiadectw();
@@ -127,8 +141,10 @@ public:
     // ok is false (and badChar set) when a value cannot be stored.
     static QByteArray newEntries(const std::vector<StudentRecord> &students, bool *ok, QChar *badChar);
 
-private:
+    // The lines of an entry under the key, as it is written.
     static QStringList entryLinesOf(const QString &key, const StudentRecord &student, const DocumentSet &documents);
+
+private:
     bool appendToWorkingCopy(const QByteArray &entries);
     // Copies the working copy over target; false when reported.
     bool saveTo(const QString &target, const std::function<void(const QString &why)> &report);

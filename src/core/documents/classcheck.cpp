@@ -37,13 +37,13 @@ struct Grades
 {
     bool any = false;      // the certificate has at least one grade
     double average = 0;    // of the grade-scale values; 0 when none
+    int sum = 0, count = 0;
     QString behaviour;
 };
 
 Grades gradesOf(const Document &d)
 {
     Grades g;
-    int sum = 0, count = 0;
     for (const LayoutObject &o : d.layout().objects) {
         if (o.kind() != FieldKind::ComboBox || !d.isSaved(o.name))
             continue;
@@ -53,21 +53,20 @@ Grades gradesOf(const Document &d)
         if (!countsForAverage(o))
             continue;
         if (const int v = classcheck::gradeValue(value)) {
-            sum += v;
-            ++count;
+            g.sum += v;
+            ++g.count;
         }
     }
-    g.average = count ? double(sum) / count : 0;
+    g.average = g.count ? double(g.sum) / g.count : 0;
     g.behaviour = d.text(QStringLiteral("ZMIENNA_ZachowanieOcnBox_STR2_DATA_COMBOBOX")).trimmed();
     return g;
 }
 
-bool goodBehaviour(const QString &behaviour)
+// 4.75 exactly, without rounding: 4 * sum >= 19 * count.
+bool distinctionAverage(const Grades &g)
 {
-    return behaviour == QLatin1String("wzorowe") || behaviour == QLatin1String("bardzo dobre");
+    return g.count > 0 && 4 * g.sum >= 19 * g.count;
 }
-
-constexpr double kDistinctionAverage = 4.75;
 
 class Checker
 {
@@ -161,16 +160,16 @@ private:
         }
         const QString average = QString::number(g.average, 'f', 2);
         if (isDistinction(id)) {
-            if (g.average < kDistinctionAverage)
+            if (!distinctionAverage(g))
                 add(id, QStringLiteral("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX"),
                     QStringLiteral("świadectwo z wyróżnieniem, a średnia ocen wynosi %1 (wymagane co najmniej 4,75)")
                         .arg(average));
-            if (!goodBehaviour(g.behaviour))
+            if (!classcheck::goodBehaviour(g.behaviour))
                 add(id, QStringLiteral("ZMIENNA_ZachowanieOcnBox_STR2_DATA_COMBOBOX"),
                     QStringLiteral("świadectwo z wyróżnieniem, a zachowanie jest \"%1\" (wymagane co najmniej "
                                    "bardzo dobre)")
                         .arg(g.behaviour));
-        } else if (g.average >= kDistinctionAverage && goodBehaviour(g.behaviour)) {
+        } else if (distinctionAverage(g) && classcheck::goodBehaviour(g.behaviour)) {
             add(id, QStringLiteral("ZMIENNA_ZachowanieOcnBox_STR2_DATA_COMBOBOX"),
                 QStringLiteral("uczeń ma średnią %1 i zachowanie \"%2\": należy mu się świadectwo z wyróżnieniem")
                     .arg(average, g.behaviour));
@@ -318,6 +317,25 @@ int gradeValue(const QString &grade)
     const QStringList &scale = items::list(ItemList::Grade);
     const qsizetype i = scale.indexOf(grade.trimmed());
     return i < 0 ? 0 : int(6 - i);
+}
+
+double certificateAverage(const Document &certificate, int *counted)
+{
+    const Grades g = gradesOf(certificate);
+    if (counted)
+        *counted = g.count;
+    return g.average;
+}
+
+bool goodBehaviour(const QString &behaviour)
+{
+    return behaviour.trimmed() == QLatin1String("wzorowe") || behaviour.trimmed() == QLatin1String("bardzo dobre");
+}
+
+bool earnsDistinction(const Document &certificate)
+{
+    const Grades g = gradesOf(certificate);
+    return distinctionAverage(g) && goodBehaviour(g.behaviour);
 }
 
 std::vector<Finding> checkStudent(const StudentRecord &student, const DocumentSet &documents)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class Document;
 class DocumentSet;
 class StudentRecord;
 
@@ -39,6 +40,16 @@ std::optional<Pesel> parsePesel(const QString &pesel);
 std::optional<std::pair<int, int>> parseDayMonth(const QString &text);
 // The value of a grade of the grade scale, 6 to 1; 0 for any other word.
 int gradeValue(const QString &grade);
+
+// The average of a certificate's page-2 grades as the check counts them:
+// every grade field with a list but behaviour; words off the grade scale are
+// left out. 0 when none counts; counted, when given, tells how many did.
+double certificateAverage(const Document &certificate, int *counted = nullptr);
+// Behaviour at least "bardzo dobre".
+bool goodBehaviour(const QString &behaviour);
+// An average of at least 4.75 and behaviour at least "bardzo dobre".
+bool earnsDistinction(const Document &certificate);
+constexpr double kDistinctionAverage = 4.75;
 
 // The findings of one student whose record and documents are read; changes nothing.
 std::vector<Finding> checkStudent(const StudentRecord &student, const DocumentSet &documents);
