@@ -88,8 +88,9 @@ WorkingCopyOwner::Leftover WorkingCopyOwner::leftover()
             left.unsaved = value != QLatin1String("FALSE");
         else if (name == kFileTag && !value.isEmpty()) {
             // Only a whole absolute path names a file: no other folder or name may be read into it.
+            // Qt takes a path that starts with ":" for its own resources, so the root it is.
             const QString file = QDir::cleanPath(QUrl::fromEncoded(value.toLatin1()).toLocalFile());
-            if (QFileInfo(file).isAbsolute() && !QFileInfo(file).fileName().isEmpty() && !file.contains(QChar(0)))
+            if (file.startsWith(u'/') && !QFileInfo(file).fileName().isEmpty() && !file.contains(QChar(0)))
                 left.classFile = file;
         }
     }
