@@ -69,6 +69,7 @@ void GradeTable::buildColumns()
         Column c;
         c.field = o.name;
         c.list = o.items;
+        c.maxLength = o.maxLength;
         const QString stem = stemOf(o.name);
         if (stem == QLatin1String("ObcyOcn")) {
             c.nameField = kLanguageName;
@@ -224,7 +225,10 @@ bool GradeTable::offList(int row, int c) const
 
 QString GradeTable::completed(int row, int c, const QString &typed) const
 {
-    return gradevalue::complete(typed, column(c).list, student(row).isMale());
+    QString value = gradevalue::complete(typed, column(c).list, student(row).isMale());
+    if (column(c).maxLength > 0 && value.size() > column(c).maxLength)
+        value.truncate(column(c).maxLength);
+    return value;
 }
 
 void GradeTable::recompute(Row &row) const
@@ -257,8 +261,12 @@ bool GradeTable::gradesChanged(const Row &row) const
 DocId GradeTable::target(int row) const
 {
     const Row &r = m_rows[size_t(row)];
-    if (r.chosen)
-        return *r.chosen;
+    return r.chosen ? *r.chosen : automaticTarget(row);
+}
+
+DocId GradeTable::automaticTarget(int row) const
+{
+    const Row &r = m_rows[size_t(row)];
     // A student keeps the certificate the entry holds until the grades change.
     if (!gradesChanged(r)) {
         if (r.holds == Holds::Distinction)

@@ -34,6 +34,7 @@ public:
         QString printed;    // the blank's own caption ("język polski"; "język" before the language)
         QString unnamed;    // what the head says while a named row has no name ("przedmiot 7")
         ItemList list;      // of the plain blank
+        int maxLength = 0;  // what the field takes; 0: no limit
     };
 
     explicit GradeTable(const certificatepair::Pair &pair);
@@ -59,6 +60,11 @@ public:
     int rowOf(const QString &key) const;
 
     const QString &value(int row, int c) const { return m_rows[size_t(row)].values[size_t(c)]; }
+    // A value the teacher changed since the table was read.
+    bool cellChanged(int row, int c) const
+    {
+        return m_rows[size_t(row)].values[c] != m_rows[size_t(row)].loaded[c];
+    }
     // A value that is not on the list of the certificate the row goes to.
     bool offList(int row, int c) const;
     // What a typed text becomes in the cell.
@@ -70,6 +76,8 @@ public:
     Holds holds(int row) const { return m_rows[size_t(row)].holds; }
     // The certificate of the pair that gets the row's grades at the next save.
     DocId target(int row) const;
+    // The same without the teacher's choice.
+    DocId automaticTarget(int row) const;
     std::optional<DocId> chosen(int row) const { return m_rows[size_t(row)].chosen; }
     // "zwykłe", "z wyróżnieniem", "zwykłe → z wyróżnieniem", "... (ręcznie)", "oba wypełnione".
     QString certificateText(int row) const;
@@ -85,8 +93,8 @@ public:
         int column;
         QString text;
     };
-    // Puts the texts in, each completed as when its cell is left; one undo
-    // step. False when nothing changed.
+    // Puts the texts in, each completed as when its cell is left and cut to
+    // what the field takes; one undo step. False when nothing changed.
     bool set(const std::vector<Cell> &cells);
     // A block of rows of cells from (row, column) down and to the right;
     // cells beyond the table are left out and counted in outside.
