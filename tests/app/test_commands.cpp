@@ -415,7 +415,8 @@ TEST_F(CommandsTest, MenusAndToolbarHoldEveryCommandInOrder)
                   QStringLiteral("&Uczniowie: &Dodaj nowego ucznia &Edytuj dane wybranego ucznia &Usuń wybranego ucznia | "
                                  "&Sprawdź dane klasy"),
                   QStringLiteral("Ś&wiadectwa: &Edytuj wybrane świadectwo / dokument\tEnter &Drukuj wybrane świadectwo "
-                                 "Drukuj dla &wielu uczniów | Eksportuj do &PDF Eksportuj do PDF dla wielu &uczniów"),
+                                 "Drukuj dla &wielu uczniów | &Oceny całej klasy… &Zamień na świadectwo z wyróżnieniem / zwykłe | "
+                                 "Eksportuj do &PDF Eksportuj do PDF dla wielu &uczniów"),
                   QStringLiteral("U&stawienia: Formatowanie &podstawowe ( tylko zmienne ) Formatowanie &zaawansowane ( "
                                  "wszystkie obiekty )"),
                   QStringLiteral("Po&moc: &O programie &Sprawdź czy jest nowa wersja | &Instrukcja obsługi | &Wyślij "
@@ -432,7 +433,8 @@ TEST_F(CommandsTest, MenusAndToolbarHoldEveryCommandInOrder)
                                   QStringLiteral("Dodaj nowego ucznia"), QStringLiteral("Edytuj dane wybranego ucznia"),
                                   QStringLiteral("Usuń dane wybranego ucznia"),
                                   QStringLiteral("Edytuj wybrane świadectwo / dokument"),
-                                  QStringLiteral("Drukuj świadectwo / dokument"), QStringLiteral("Pomoc"),
+                                  QStringLiteral("Drukuj świadectwo / dokument"), QStringLiteral("Oceny całej klasy"),
+                                  QStringLiteral("Pomoc"),
                                   QStringLiteral("Wyślij wiadomość"), QString()}));
     // Every button has a picture, also on a system without an icon theme.
     for (QAction *action : bar->actions()) {

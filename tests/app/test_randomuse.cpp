@@ -721,8 +721,10 @@ void RandomUse::actRightClick()
     }
     QList<QAction *> entries;
     for (QAction *entry : menu->actions()) {
-        // The many-students window is a road of its own.
-        if (!entry->isSeparator() && entry->text() != QString::fromUtf8("Drukuj dla wielu uczniów"))
+        // The many-students window and the move to the twin certificate are
+        // roads of their own, with tests of their own.
+        if (!entry->isSeparator() && entry->text() != QString::fromUtf8("Drukuj dla wielu uczniów") &&
+            entry->text() != QString::fromUtf8("Zamień na świadectwo z wyróżnieniem / zwykłe"))
             entries << entry;
     }
     if (chance(35) || entries.isEmpty()) {

@@ -32,6 +32,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_formattingDialog(m_env, m_renderer, m_documents, &m_mainWindow),
       m_importDialog(m_env, m_settings, m_classFile, m_student, m_documents, m_studentDialog, &m_mainWindow),
       m_classCheck(m_env, &m_mainWindow),
+      m_gradeTable(m_env, m_classFile, &m_mainWindow),
       m_printing(m_env, m_settings, m_classFile, m_documents, m_renderer, m_mainWindow),
       m_updateServer(m_settings),
       m_updateCheck(m_env, m_updateServer, m_network),
@@ -50,6 +51,21 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_importDialog.onClassChanged = [this] { m_mainWindow.setModified(true); };
     m_mainWindow.showDocumentEditor = [this](DocId id) { return editor(id).exec() == QDialog::Accepted; };
     m_mainWindow.showClassCheck = [this] { checkClass(); };
+    m_mainWindow.showGradeTable = [this](std::optional<DocId> certificate) {
+        bool wrote = false;
+        // Marked at once: a save mid-way must count as unsaved work even if the program ends before the window.
+        m_gradeTable.onSaved = [this, &wrote] {
+            wrote = true;
+            m_mainWindow.setModified(true);
+        };
+        std::optional<certificatepair::Pair> pair;
+        if (certificate)
+            pair = certificatepair::of(*certificate);
+        if (m_gradeTable.open(pair))
+            m_gradeTable.exec();
+        m_gradeTable.onSaved = nullptr;
+        return wrote;
+    };
     m_mainWindow.showPrintDialog = [this](const DocumentType &type) {
         m_printing.printDrawn(type, m_mainWindow.exportingPdf);
     };

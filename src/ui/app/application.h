@@ -15,6 +15,7 @@
 #include "ui/app/mainwindow.h"
 #include "ui/app/printcommands.h"
 #include "ui/data/logviewer.h"
+#include "ui/grades/gradetablewindow.h"
 #include "ui/documents/documenteditor.h"
 #include "ui/people/importdialog.h"
 #include "ui/people/schooldialog.h"
@@ -56,6 +57,7 @@ public:
     TFDaneSzkoly &schoolDialog() { return m_schoolDialog; }
     TFImport &importDialog() { return m_importDialog; }
     TFSprawdzenie &classCheck() { return m_classCheck; }
+    TFOcenyKlasy &gradeTable() { return m_gradeTable; }
     PrintCommands &printing() { return m_printing; }
     UpdateServer &updateServer() { return m_updateServer; }
     UpdateCheck &updateCheck() { return m_updateCheck; }
@@ -106,6 +108,7 @@ private:
     TFImport m_importDialog;
     std::array<std::unique_ptr<TFDokument>, kDocumentCount> m_editors;
     TFSprawdzenie m_classCheck;
+    TFOcenyKlasy m_gradeTable;
     PrintCommands m_printing;
     QNetworkAccessManager m_network;
     UpdateServer m_updateServer;

@@ -1,5 +1,7 @@
 #include "ui/app/mainwindow.h"
 
+#include "core/grades/certificatepair.h"
+
 #include "core/data/appenv.h"
 #include "core/classfile/classfile.h"
 #include "core/data/settings.h"
@@ -163,6 +165,11 @@ void TFGlowna::buildMenus()
     documents->addAction(command("DrukujWielu1", "Drukuj dla &wielu uczniów", &TFGlowna::DrukujWieluClick,
                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)));
     documents->addSeparator();
+    documents->addAction(command("OcenyKlasy1", "&Oceny całej klasy…", &TFGlowna::OcenyKlasyClick,
+                                 QKeySequence(Qt::CTRL | Qt::Key_G)));
+    documents->addAction(command("ZamienSwiadectwo1", "&Zamień na świadectwo z wyróżnieniem / zwykłe",
+                                 &TFGlowna::ZamienSwiadectwoClick));
+    documents->addSeparator();
     documents->addAction(command("EksportujPdf1", "Eksportuj do &PDF", &TFGlowna::EksportujPdfClick));
     documents->addAction(command("EksportujPdfWielu1", "Eksportuj do PDF dla wielu &uczniów",
                                  &TFGlowna::EksportujPdfWieluClick));
@@ -220,6 +227,7 @@ void TFGlowna::buildToolbar()
         "Edytuj wybrane świadectwo / dokument", &TFGlowna::EdytujSwiadectwoToolButtonClick);
     add("DrukujToolButton", "document-print", "drukuj", "Drukuj świadectwo / dokument",
         &TFGlowna::DrukujToolButtonClick);
+    add("OcenyKlasyToolButton", "x-office-spreadsheet", "oceny", "Oceny całej klasy", &TFGlowna::OcenyKlasyClick);
     add("PomocToolButton", "help-contents", "pomoc", "Pomoc", &TFGlowna::Instrukcjaobsugi1Click);
     add("KontaktButton", "mail-message-new", "wiadomosc", "Wyślij wiadomość", &TFGlowna::KontaktButtonClick);
     add("ToolButton14", "document-import", "importuj", "", &TFGlowna::ToolButton14Click);
@@ -243,6 +251,7 @@ void TFGlowna::buildPopup()
     m_popupDelete = add("Usuń dane ucznia", &TFGlowna::UsunUczniaToolButtonClick);
     m_popup->addSeparator();
     m_popupEditDocument = add("Edytuj wybrane świadectwo", &TFGlowna::EdytujSwiadectwoToolButtonClick);
+    m_popupSwap = add("Zamień na świadectwo z wyróżnieniem / zwykłe", &TFGlowna::ZamienSwiadectwoClick);
     m_popup->addSeparator();
     m_popupPrint = add("Drukuj wybrane świadectwo", &TFGlowna::DrukujToolButtonClick);
     add("Drukuj dla wielu uczniów", &TFGlowna::DrukujWieluClick);
@@ -286,6 +295,8 @@ void TFGlowna::vFunUstawMenu()
     m_popupEditDocument->setEnabled(document);
     m_popupPrint->setEnabled(document);
     m_popupExport->setEnabled(document);
+    const DocumentType *type = catalogue::byTreeLabel(selectedDocument());
+    m_popupSwap->setEnabled(type && type->isCertificate());
 }
 
 TFGlowna::Read TFGlowna::selectionNow() const
@@ -504,6 +515,67 @@ void TFGlowna::SprawdzKlaseClick()
     }
     if (showClassCheck)
         showClassCheck();
+}
+
+void TFGlowna::OcenyKlasyClick()
+{
+    if (TreeView->topLevelItemCount() == 0) {
+        m_env.dialogs().message(QStringLiteral("Klasa nie ma jeszcze żadnego ucznia"), QStringLiteral("Brak wyboru"),
+                                MsgIcon::Warning);
+        return;
+    }
+    const bool selected = studentSelected();
+    const QString student = selectedStudent();
+    const QString label = selectedDocument();
+    std::optional<DocId> certificate;
+    if (const DocumentType *type = catalogue::byTreeLabel(label); type && type->isCertificate())
+        certificate = type->id;
+    if (!showGradeTable || !showGradeTable(certificate))
+        return;
+    // The table wrote the working copy: the tree and the documents read it again.
+    setModified(true);
+    m_read.reset();
+    reloadStudentList();
+    if (selected)
+        selectDocument(student, label);
+}
+
+void TFGlowna::ZamienSwiadectwoClick()
+{
+    Dialogs &dialogs = m_env.dialogs();
+    const DocumentType *type = catalogue::byTreeLabel(selectedDocument());
+    if (!type || !type->isCertificate() || !m_services.classFile) {
+        dialogs.message(QStringLiteral("Zaznacz świadectwo, które chcesz zamienić"), QStringLiteral("Brak wyboru"),
+                        MsgIcon::Warning);
+        return;
+    }
+    const QString student = selectedStudent();
+    // The move works on the entry as the class file holds it.
+    m_read.reset();
+    readSelection();
+    const DocId from = type->id;
+    const DocId to = certificatepair::twin(from);
+    const DocumentType &twin = catalogue::type(to);
+    DocumentSet &docs = *m_services.documents;
+    if (certificatepair::isFilled(docs[to]) &&
+        !dialogs.ask(QStringLiteral("Uczeń ma już wypełnione świadectwo „%1”.\nCzy zastąpić je danymi ze świadectwa "
+                                    "„%2”?")
+                         .arg(twin.treeLabel, type->treeLabel),
+                     QStringLiteral("Zamień świadectwo"), MsgIcon::Question))
+        return;
+    const QStringList kept = certificatepair::move(docs, from, to);
+    if (!m_services.classFile->vFunZastapUcznia(m_services.student->key)) {
+        m_read.reset();
+        return;
+    }
+    setModified(true);
+    m_read.reset();
+    if (!kept.isEmpty())
+        dialogs.message(QStringLiteral("Na świadectwie „%1” zostały pola, których świadectwo „%2” nie ma:\n")
+                                .arg(type->treeLabel, twin.treeLabel) +
+                            kept.join(u'\n'),
+                        QStringLiteral("Zamień świadectwo"), MsgIcon::Information);
+    selectDocument(student, twin.treeLabel);
 }
 
 void TFGlowna::selectDocument(const QString &student, const QString &treeLabel)

@@ -103,6 +103,10 @@ public:
     void Zapiszjako1Click();
     void UsunUczniaToolButtonClick();
     void SprawdzKlaseClick();
+    // "Oceny całej klasy": the grades of one certificate for every student.
+    void OcenyKlasyClick();
+    // The selected certificate's contents onto its distinction (or plain) twin.
+    void ZamienSwiadectwoClick();
     // Selects the student's node, or its document with that tree label, and reads it.
     void selectDocument(const QString &student, const QString &treeLabel);
     void Koniec1Click();
@@ -150,6 +154,8 @@ public:
     std::function<void()> showUpdateWindow;
     std::function<void()> showImport;
     std::function<void()> showClassCheck;
+    // The class's grade table, on the pair of the certificate given; true when it wrote the class.
+    std::function<bool(std::optional<DocId> certificate)> showGradeTable;
     // Runs after the window has agreed to close (normal end of the program).
     std::function<void()> onNormalEnd;
 
@@ -205,6 +211,7 @@ private:
     QAction *m_popupEditDocument = nullptr;
     QAction *m_popupPrint = nullptr;
     QAction *m_popupExport = nullptr;
+    QAction *m_popupSwap = nullptr;
     // The edit-document command's student and document.
     bool m_currentStudentSelected = false;
     QString m_currentStudent;
