@@ -2,6 +2,7 @@
 
 #include "core/classfile/classfile.h"
 #include "core/data/appenv.h"
+#include "core/documents/catalogue.h"
 #include "core/people/schooltemplate.h"
 #include "ui/grades/gradetablemodel.h"
 #include "ui/grades/gradetableview.h"
@@ -12,10 +13,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kHint = QStringLiteral(
+    "Wpisz 6–1 albo skrót (bdb, db, dst, dop, ndst, zw; zachowanie: wz, bdb, db, popr, ndp, ng). "
+    "Enter: następny uczeń, Tab: następny przedmiot, Ctrl+V: wklej z arkusza, Ctrl+Z: cofnij.");
 
 const QString kCaption = QStringLiteral("Oceny klasy");
 
@@ -65,9 +72,7 @@ TFOcenyKlasy::TFOcenyKlasy(AppEnv &env, ClassFile &classFile, QWidget *parent)
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
-    StatusLabel->setText(QStringLiteral(
-        "Wpisz 6–1 albo skrót (bdb, db, dst, dop, ndst, zw; zachowanie: wz, bdb, db, popr, ndp, ng). "
-        "Enter: następny uczeń, Tab: następny przedmiot, Ctrl+V: wklej z arkusza, Ctrl+Z: cofnij."));
+    StatusLabel->setText(kHint);
     StatusLabel->setWordWrap(true);
     layout->addWidget(StatusLabel);
 
@@ -141,10 +146,34 @@ bool TFOcenyKlasy::read(const certificatepair::Pair &pair)
     *m_table = GradeTable(pair);
     m_table->load(bytes, &schoolTemplate);
     m_model->reset();
-    OcenyTable->resizeColumnToContents(GradeTableModel::CertificateColumn);
+    fitColumns();
+    // A table read anew starts at its first cell, whatever the last one showed.
     if (m_table->rowCount() > 0)
         OcenyTable->setCurrentIndex(m_model->index(0, GradeTableModel::viewColumn(0)));
+    OcenyTable->scrollToTop();
+    OcenyTable->horizontalScrollBar()->setValue(0);
+    StatusLabel->setText(kHint);
     return true;
+}
+
+void TFOcenyKlasy::fitColumns()
+{
+    // Wide enough for the longest word a cell can get, in bold as a changed
+    // cell shows it, before anything is typed; a long head gets its tooltip.
+    QFont bold = OcenyTable->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int padding = 2 * OcenyTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    const auto fit = [&](int viewColumn, const QStringList &texts) {
+        const QString head = m_model->headerData(viewColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+        int width = std::min(metrics.horizontalAdvance(head) + padding, 160);
+        for (const QString &text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text) + padding);
+        OcenyTable->setColumnWidth(viewColumn, std::min(width, 240));
+    };
+    fit(GradeTableModel::CertificateColumn, {QStringLiteral("zwykłe → z wyróżnieniem")});
+    for (int c = 0; c < m_table->columnCount(); ++c)
+        fit(GradeTableModel::viewColumn(c), items::list(m_table->column(c).list));
 }
 
 bool TFOcenyKlasy::open(std::optional<certificatepair::Pair> pair)

@@ -60,6 +60,7 @@ private:
     bool read(const certificatepair::Pair &pair);
     void pairChosen(int index);
     void updateSummary();
+    void fitColumns();
     void showStatus(const QString &text);
     bool readWorkingCopy(QByteArray *bytes);
 
