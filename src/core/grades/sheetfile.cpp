@@ -166,7 +166,13 @@ Sheet read(const QString &path)
         return sheet;
     }
     // A file that grows while it is read stops at the cap all the same.
-    const QByteArray bytes = file.read(kMaxFile + 1);
+    QByteArray bytes;
+    while (bytes.size() <= kMaxFile) {
+        const QByteArray chunk = file.read(1024 * 1024);
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (file.error() != QFileDevice::NoError) {
         sheet.error = QStringLiteral("Nie można odczytać pliku %1 (%2).").arg(path, file.errorString());
         return sheet;

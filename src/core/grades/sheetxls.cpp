@@ -191,7 +191,8 @@ Screen screened(const QByteArray &book)
         = { 0x0006, 0x00BD, 0x00BE, 0x00D6, 0x00FD, 0x0201, 0x0203, 0x0204, 0x0205, 0x027E };
     qint64 at = 0;
     bool biff8 = true;
-    bool expectBof = true, first = true, sheet = false, dimensions = false;
+    bool first = true, sheet = false, dimensions = false;
+    int depth = 0; // 1 in a sheet; an embedded chart's substream lies inside its sheet's
     QSet<qint64> starts, seen;
     qint64 cellsAll = 0;
     while (at + 4 <= book.size()) {
@@ -200,7 +201,7 @@ Screen screened(const QByteArray &book)
         at += 4;
         if (at + size > book.size())
             break;
-        if (expectBof) {
+        if (depth == 0) {
             if (type != kBof || size < 4)
                 break; // past the last sheet: FreeXL reads no further
             if (first) {
@@ -210,13 +211,14 @@ Screen screened(const QByteArray &book)
             }
             seen.insert(recordAt);
             first = false;
-            expectBof = false;
+            depth = 1;
             sheet = u16(book, at + 2) == 0x0010;
             dimensions = false;
         } else if (type == kBof) {
-            return Screen::Broken;
+            if (++depth > 8)
+                return Screen::Broken;
         } else if (type == kEof) {
-            expectBof = true;
+            --depth;
         } else if (type == kFilePass) {
             return Screen::Password;
         } else if (type == kBoundSheet && size >= 4) {
@@ -224,15 +226,16 @@ Screen screened(const QByteArray &book)
                 return Screen::Broken;
             starts.insert(u32(book, at));
         } else if (type == kDimensions) {
-            if (dimensions || size < (biff8 ? 14 : 10))
+            // FreeXL sizes its table anew at each one, and keeps the old table too.
+            if (size < (biff8 ? 14 : 10) || (depth == 1 && dimensions))
                 return Screen::Broken;
-            dimensions = true;
+            dimensions = dimensions || depth == 1;
             const qint64 rows = biff8 ? u32(book, at + 4) : u16(book, at + 2);
             const qint64 columns = u16(book, at + (biff8 ? 10 : 6));
             cellsAll += rows * columns;
             if (rows * columns > kMaxDeclaredCells || cellsAll > kMaxDeclaredCellsAll)
                 return Screen::TooBig;
-        } else if (sheet && !dimensions && cellRecords.contains(type)) {
+        } else if (depth == 1 && sheet && !dimensions && cellRecords.contains(type)) {
             return Screen::Broken; // FreeXL would size the sheet by its cells alone
         }
         at += size;
