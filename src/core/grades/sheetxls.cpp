@@ -12,6 +12,7 @@
 
 #include <freexl.h>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -184,9 +185,91 @@ private:
 // What the walk through the workbook's records found that FreeXL must not see.
 enum class Screen { Fine, Broken, Password, TooBig };
 
+// Whether a BIFF8 string of count characters, its option byte at flagsAt,
+// ends within the record: FreeXL copies as many as the count says.
+bool stringFits(const QByteArray &book, qint64 flagsAt, qint64 count, qint64 end)
+{
+    if (flagsAt >= end)
+        return count == 0 && flagsAt == end;
+    const quint8 flags = quint8(book[flagsAt]);
+    const qint64 start = flagsAt + 1 + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0);
+    return start + count * (flags & 0x01 ? 2 : 1) <= end;
+}
+
+// The shared strings of a BIFF8 workbook, the SST record at `at` and the
+// CONTINUE records after it: every string must end where the data do. A
+// string's characters may go on in the next record, which then starts with
+// an option byte of its own.
+bool sharedStringsFit(const QByteArray &book, qint64 at)
+{
+    std::vector<std::pair<qint64, qint64>> parts; // from, to
+    for (qint64 r = at; r + 4 <= book.size();) {
+        const quint16 type = u16(book, r), size = u16(book, r + 2);
+        if ((r != at && type != 0x003C) || r + 4 + size > book.size())
+            break;
+        parts.emplace_back(r + 4, r + 4 + size);
+        r += 4 + size;
+    }
+    if (parts.empty() || parts[0].second - parts[0].first < 8)
+        return false;
+    const qint64 strings = u32(book, parts[0].first + 4);
+    size_t part = 0;
+    qint64 pos = parts[0].first + 8;
+    const auto nextPart = [&]() {
+        if (++part >= parts.size())
+            return false;
+        pos = parts[part].first;
+        return true;
+    };
+    for (qint64 n = 0; n < strings; ++n) {
+        if (pos == parts[part].second && !nextPart())
+            return false;
+        if (parts[part].second - pos < 3)
+            return false;
+        qint64 count = u16(book, pos);
+        quint8 flags = quint8(book[pos + 2]);
+        pos += 3;
+        qint64 tail = 0;
+        if (flags & 0x08) {
+            if (parts[part].second - pos < 2)
+                return false;
+            tail += 4 * qint64(u16(book, pos));
+            pos += 2;
+        }
+        if (flags & 0x04) {
+            if (parts[part].second - pos < 4)
+                return false;
+            tail += u32(book, pos);
+            pos += 4;
+        }
+        while (count > 0) {
+            if (pos == parts[part].second) {
+                if (!nextPart() || pos == parts[part].second)
+                    return false;
+                flags = quint8(book[pos++]);
+            }
+            const qint64 width = flags & 0x01 ? 2 : 1;
+            const qint64 take = qMin(count, (parts[part].second - pos) / width);
+            if (take == 0)
+                return false;
+            pos += take * width;
+            count -= take;
+        }
+        while (tail > 0) {
+            if (pos == parts[part].second && !nextPart())
+                return false;
+            const qint64 take = qMin(tail, parts[part].second - pos);
+            pos += take;
+            tail -= take;
+        }
+    }
+    return true;
+}
+
 Screen screened(const QByteArray &book)
 {
-    constexpr quint16 kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kDimensions = 0x0200, kBoundSheet = 0x0085;
+    constexpr quint16 kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kDimensions = 0x0200, kBoundSheet = 0x0085,
+                      kFormat = 0x041E, kLabel = 0x0204, kXf = 0x00E0, kSst = 0x00FC;
     static const QSet<quint16> cellRecords
         = { 0x0006, 0x00BD, 0x00BE, 0x00D6, 0x00FD, 0x0201, 0x0203, 0x0204, 0x0205, 0x027E };
     qint64 at = 0;
@@ -195,15 +278,26 @@ Screen screened(const QByteArray &book)
     int depth = 0; // 1 in a sheet; an embedded chart's substream lies inside its sheet's
     QSet<qint64> starts, seen;
     qint64 cellsAll = 0;
+    int xfs = 0;
+    bool sst = false;
     while (at + 4 <= book.size()) {
         const qint64 recordAt = at;
         const quint16 type = u16(book, at), size = u16(book, at + 2);
         at += 4;
-        if (at + size > book.size())
+        // FreeXL reads each record into a buffer of the largest size there is.
+        if (size > (biff8 ? 8224 : 2080))
+            return Screen::Broken;
+        if (at + size > book.size()) {
+            if (depth > 0)
+                return Screen::Broken;
             break;
+        }
         if (depth == 0) {
+            if (type == 0 && size == 0) {
+                continue; // the zeros that fill the stream up after its last sheet
+            }
             if (type != kBof || size < 4)
-                break; // past the last sheet: FreeXL reads no further
+                return Screen::Broken; // FreeXL would take it for a record of the sheet before
             if (first) {
                 biff8 = u16(book, at) == 0x0600;
             } else if (!starts.contains(recordAt) || seen.contains(recordAt)) {
@@ -221,12 +315,35 @@ Screen screened(const QByteArray &book)
             --depth;
         } else if (type == kFilePass) {
             return Screen::Password;
-        } else if (type == kBoundSheet && size >= 4) {
-            if (starts.contains(u32(book, at)))
+        } else if (type == kBoundSheet) {
+            if (size < 8 || starts.contains(u32(book, at)))
+                return Screen::Broken;
+            const qint64 chars = quint8(book[at + 6]);
+            if (biff8 ? 8 + chars * (book[at + 7] ? 2 : 1) > size : 7 + chars > size)
                 return Screen::Broken;
             starts.insert(u32(book, at));
-        } else if (type == kDimensions) {
-            // FreeXL sizes its table anew at each one, and keeps the old table too.
+        } else if (type == kFormat || type == kLabel) {
+            // A format's code or a cell's text, counted in characters.
+            const qint64 countAt = type == kFormat ? 2 : 6;
+            if (size < countAt + (biff8 ? 2 : 1))
+                return Screen::Broken;
+            if (biff8) {
+                if (!stringFits(book, at + countAt + 2, u16(book, at + countAt), at + size))
+                    return Screen::Broken;
+            } else if (type == kFormat ? 3 + qint64(quint8(book[at + 2])) > size
+                                       : 8 + qint64(u16(book, at + 6)) > size) {
+                return Screen::Broken;
+            }
+        } else if (type == kXf) {
+            if (++xfs > 8192)
+                return Screen::Broken; // FreeXL's table of them ends there
+        } else if (type == kSst) {
+            if (sst || !sharedStringsFit(book, recordAt))
+                return Screen::Broken;
+            sst = true;
+        } else if (type == kDimensions || type == 0x0000) {
+            // FreeXL sizes its table anew at each one, and keeps the old table
+            // too; it takes record 0 for one as well (BIFF2 had it so).
             if (size < (biff8 ? 14 : 10) || (depth == 1 && dimensions))
                 return Screen::Broken;
             dimensions = dimensions || depth == 1;
@@ -240,7 +357,91 @@ Screen screened(const QByteArray &book)
         }
         at += size;
     }
+    // A sheet of the index with no records where it says: FreeXL then loses
+    // track of which sheet a table belongs to.
+    for (qint64 start : starts) {
+        if (!seen.contains(start))
+            return Screen::Broken;
+    }
     return Screen::Fine;
+}
+
+// A new compound file with the one stream: what FreeXL reads is then the
+// very bytes walked above, however the original chained its sectors.
+QByteArray compoundOf(const QString &name, const QByteArray &stream)
+{
+    constexpr qint64 kSector = 512, kPerSector = kSector / 4;
+    const qint64 streamSectors = (stream.size() + kSector - 1) / kSector;
+    qint64 fatSectors = 1, difatSectors = 0;
+    for (;;) {
+        const qint64 all = streamSectors + fatSectors + difatSectors + 1;
+        const qint64 fat = (all + kPerSector - 1) / kPerSector;
+        const qint64 difat = fat > 109 ? (fat - 109 + kPerSector - 2) / (kPerSector - 1) : 0;
+        if (fat == fatSectors && difat == difatSectors)
+            break;
+        fatSectors = fat;
+        difatSectors = difat;
+    }
+    const qint64 firstFat = streamSectors, firstDifat = firstFat + fatSectors, dir = firstDifat + difatSectors;
+    QByteArray file((dir + 2) * kSector, '\0');
+    char *d = file.data();
+    auto put16 = [&](qint64 at, quint16 v) { qToLittleEndian<quint16>(v, d + at); };
+    auto put32 = [&](qint64 at, quint32 v) { qToLittleEndian<quint32>(v, d + at); };
+    auto sectorAt = [&](qint64 sector) { return (sector + 1) * kSector; };
+
+    std::memcpy(d, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    put16(24, 0x3E);
+    put16(26, 3);
+    put16(28, 0xFFFE);
+    put16(30, 9);
+    put16(32, 6);
+    put32(44, quint32(fatSectors));
+    put32(48, quint32(dir));
+    put32(56, 4096);
+    put32(60, kEndOfChain);
+    put32(68, difatSectors ? quint32(firstDifat) : kEndOfChain);
+    put32(72, quint32(difatSectors));
+    for (qint64 i = 0; i < 109; ++i)
+        put32(76 + 4 * i, i < fatSectors ? quint32(firstFat + i) : kFreeSector);
+    for (qint64 k = 0; k < difatSectors; ++k) {
+        const qint64 at = sectorAt(firstDifat + k);
+        for (qint64 i = 0; i < kPerSector - 1; ++i) {
+            const qint64 fat = 109 + k * (kPerSector - 1) + i;
+            put32(at + 4 * i, fat < fatSectors ? quint32(firstFat + fat) : kFreeSector);
+        }
+        put32(at + 4 * (kPerSector - 1), k + 1 < difatSectors ? quint32(firstDifat + k + 1) : kEndOfChain);
+    }
+    for (qint64 i = 0; i < fatSectors * kPerSector; ++i) {
+        quint32 next = kFreeSector;
+        if (i < streamSectors)
+            next = i + 1 < streamSectors ? quint32(i + 1) : kEndOfChain;
+        else if (i < firstDifat)
+            next = 0xFFFFFFFD; // a sector of the FAT
+        else if (i < dir)
+            next = 0xFFFFFFFC; // a sector of the DIFAT
+        else if (i == dir)
+            next = kEndOfChain;
+        put32(sectorAt(firstFat) + 4 * i, next);
+    }
+    std::memcpy(d + kSector, stream.constData(), size_t(stream.size()));
+    const qint64 at = sectorAt(dir);
+    const QString names[] = { QStringLiteral("Root Entry"), name };
+    for (int e = 0; e < 4; ++e) {
+        const qint64 entry = at + 128 * e;
+        put32(entry + 68, kFreeSector);
+        put32(entry + 72, kFreeSector);
+        put32(entry + 76, e == 0 ? 1 : kFreeSector);
+        if (e > 1)
+            continue;
+        for (qsizetype i = 0; i < names[e].size(); ++i)
+            put16(entry + 2 * i, names[e][i].unicode());
+        put16(entry + 64, quint16(2 * (names[e].size() + 1)));
+        d[entry + 66] = e == 0 ? 5 : 2;
+        d[entry + 67] = 1; // black
+        put32(entry + 116, e == 0 ? kEndOfChain : 0);
+        put32(entry + 120, e == 0 ? 0 : quint32(stream.size()));
+    }
+    return file;
 }
 
 Sheet failed(const QString &error)
@@ -269,7 +470,8 @@ Sheet readXls(const QByteArray &bytes)
                           .arg(copy.errorString()));
     copy.close();
     FreeXl xl;
-    if (freexl_open(QFile::encodeName(copy.fileName()).constData(), &xl.handle) != FREEXL_OK)
+    // FreeXL may answer a file it cannot read with success and no handle.
+    if (freexl_open(QFile::encodeName(copy.fileName()).constData(), &xl.handle) != FREEXL_OK || !xl.handle)
         return failed(kCorrupt);
     unsigned int info = 0;
     if (freexl_get_info(xl.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
@@ -338,9 +540,12 @@ Sheet readOle(const QByteArray &bytes)
         return Sheet { kNotTable, {}, {} }; // a Word document, an old Outlook message
     if (named.size() > 1)
         return failed(kCorrupt); // which of them FreeXL would take is not told
-    const std::optional<QByteArray> stream = file.stream(*named.front());
+    std::optional<QByteArray> stream = file.stream(*named.front());
     if (!stream)
         return failed(kCorrupt);
+    // Padded past the small streams' cutoff, so that it lies in sectors of its own.
+    if (stream->size() < 4096)
+        stream->append(QByteArray(4096 - stream->size(), '\0'));
     switch (screened(*stream)) {
     case Screen::Fine:
         break;
@@ -351,7 +556,7 @@ Sheet readOle(const QByteArray &bytes)
     case Screen::TooBig:
         return failed(kTooBig);
     }
-    return readXls(bytes);
+    return readXls(compoundOf(named.front()->name, *stream));
 }
 
 } // namespace sheetfile::detail
