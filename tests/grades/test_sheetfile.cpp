@@ -337,6 +337,15 @@ TEST(SheetFile, XlsRefusals)
     const qsizetype codepage = locked.indexOf(QByteArray::fromHex("42000200"));
     ASSERT_GT(codepage, 0);
     locked[codepage] = 0x2F;
+    // The second FORMAT record (0x041E) counting far more characters than it holds.
+    QByteArray format = good;
+    const qsizetype formatAt
+        = format.indexOf(QByteArray::fromHex("1e04"), format.indexOf(QByteArray::fromHex("1e04")) + 1);
+    ASSERT_GT(formatAt, 0);
+    qToLittleEndian<quint16>(0xFFFC, format.data() + formatAt + 6);
+    // A record longer than any BIFF8 record may be.
+    QByteArray longRecord = good;
+    qToLittleEndian<quint16>(0x2021, longRecord.data() + formatAt + 2);
     const struct
     {
         const char *what;
@@ -344,6 +353,8 @@ TEST(SheetFile, XlsRefusals)
         QString error;
     } cases[] = {
         { "declared too big", huge, kTooBig },
+        { "a string past its record", format, QStringLiteral("Plik arkusza jest uszkodzony.") },
+        { "a record past the largest", longRecord, QStringLiteral("Plik arkusza jest uszkodzony.") },
         { "password", locked, kPassword },
         { "cut in half", good.left(good.size() / 2), QStringLiteral("Plik arkusza jest uszkodzony.") },
         { "header only", good.left(512), QStringLiteral("Plik arkusza jest uszkodzony.") },
