@@ -20,7 +20,7 @@
 namespace {
 
 using Rows = std::vector<QStringList>;
-using Parts = std::vector<std::pair<QString, QByteArray>>;
+using Entries = std::vector<std::pair<QString, QByteArray>>;
 
 const QString kNotTable = QStringLiteral("Plik nie jest arkuszem ani tabelą CSV.");
 const QString kPassword
@@ -35,7 +35,7 @@ QStringList u8(std::initializer_list<const char *> cells)
     return out;
 }
 
-QByteArray zipOf(const Parts &parts, const char *password = nullptr)
+QByteArray zipOf(const Entries &parts, const char *password = nullptr)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -74,9 +74,9 @@ QByteArray worksheet(const QByteArray &rows)
         + rows + "</sheetData></worksheet>";
 }
 
-QByteArray xlsx(const QByteArray &rows, const QByteArray &strings = {}, Parts more = {})
+QByteArray xlsx(const QByteArray &rows, const QByteArray &strings = {}, Entries more = {})
 {
-    Parts parts = { { QStringLiteral("[Content_Types].xml"), "<Types/>" },
+    Entries parts = { { QStringLiteral("[Content_Types].xml"), "<Types/>" },
         { QStringLiteral("xl/workbook.xml"), kWorkbook }, { QStringLiteral("xl/_rels/workbook.xml.rels"), kRels },
         { QStringLiteral("xl/worksheets/sheet1.xml"),
             worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>nie ten arkusz</t></is></c></row>)") },
@@ -90,7 +90,7 @@ QByteArray xlsx(const QByteArray &rows, const QByteArray &strings = {}, Parts mo
     return zipOf(parts);
 }
 
-QByteArray ods(const QByteArray &table, Parts more = {})
+QByteArray ods(const QByteArray &table, Entries more = {})
 {
     const QByteArray content =
         R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -101,7 +101,7 @@ QByteArray ods(const QByteArray &table, Parts more = {})
         + table
         + R"(<table:table table:name="Inne"><table:table-row><table:table-cell office:value-type="string"><text:p>nie ten arkusz</text:p></table:table-cell></table:table-row></table:table>
 </office:spreadsheet></office:body></office:document-content>)";
-    Parts parts = { { QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet" },
+    Entries parts = { { QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet" },
         { QStringLiteral("content.xml"), content } };
     for (auto &p : more)
         parts.push_back(std::move(p));

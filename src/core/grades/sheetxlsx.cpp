@@ -242,7 +242,7 @@ qint64 columnOf(QStringView ref)
     return column - 1;
 }
 
-struct Parts
+struct Book
 {
     QStringList strings;
     std::vector<Shown> styles;
@@ -251,16 +251,16 @@ struct Parts
 
 // The cell's text from its type (t=""), its style and its value.
 std::optional<QString> cellText(
-    const QString &type, int style, const QString &value, const QString &inline_, const Parts &parts)
+    const QString &type, int style, const QString &value, const QString &inline_, const Book &book)
 {
     if (type == u"s") {
         bool ok = false;
         const qsizetype index = value.trimmed().toLongLong(&ok);
         if (value.isEmpty())
             return QString();
-        if (!ok || index < 0 || index >= parts.strings.size())
+        if (!ok || index < 0 || index >= book.strings.size())
             return std::nullopt;
-        return parts.strings[index];
+        return book.strings[index];
     }
     if (type == u"inlineStr")
         return unescaped(inline_);
@@ -271,11 +271,11 @@ std::optional<QString> cellText(
     if (type == u"str" || type == u"e" || type == u"d")
         return unescaped(value);
     // A number; the style may show it as a date.
-    if (style >= 0 && size_t(style) < parts.styles.size() && parts.styles[style] != Shown::Number) {
+    if (style >= 0 && size_t(style) < book.styles.size() && book.styles[style] != Shown::Number) {
         bool ok = false;
         const double serial = value.trimmed().toDouble(&ok);
         if (ok)
-            return dateText(serial, parts.styles[style], parts.from1904);
+            return dateText(serial, book.styles[style], book.from1904);
     }
     return numberText(value);
 }
@@ -285,7 +285,7 @@ Sheet failed(const QString &error)
     return Sheet { error, QStringLiteral("XLSX"), {} };
 }
 
-Sheet readCells(const QByteArray &xml, const Parts &parts)
+Sheet readCells(const QByteArray &xml, const Book &book)
 {
     Grid grid;
     QXmlStreamReader r(xml);
@@ -341,7 +341,7 @@ Sheet readCells(const QByteArray &xml, const Parts &parts)
                 else
                     r.skipCurrentElement(); // a formula: its cached <v> is what shows
             }
-            const std::optional<QString> text = cellText(type, styled ? style : -1, value, inlineText, parts);
+            const std::optional<QString> text = cellText(type, styled ? style : -1, value, inlineText, book);
             if (!text)
                 return failed(kCorrupt);
             if (!grid.set(row - 1, column, *text))
@@ -362,7 +362,7 @@ Sheet readXlsx(ZipParts &zip)
     if (result != ZipParts::Result::Ok)
         return failed(problemOf(result));
     QString firstId;
-    Parts parts;
+    Book book;
     {
         QXmlStreamReader r(bytes);
         while (readsOn(r)) {
@@ -370,7 +370,7 @@ Sheet readXlsx(ZipParts &zip)
                 continue;
             if (r.name() == u"workbookPr") {
                 const QString v = attribute(r.attributes(), u"date1904");
-                parts.from1904 = v == u"1" || v == u"true";
+                book.from1904 = v == u"1" || v == u"true";
             } else if (r.name() == u"sheet" && firstId.isNull()) {
                 for (const QXmlStreamAttribute &a : r.attributes()) {
                     // r:id, whatever prefix the relationships' namespace has
@@ -416,7 +416,7 @@ Sheet readXlsx(ZipParts &zip)
         auto strings = sharedStrings(bytes);
         if (!strings)
             return failed(kCorrupt);
-        parts.strings = std::move(*strings);
+        book.strings = std::move(*strings);
     } else if (result != ZipParts::Result::Missing) {
         return failed(problemOf(result));
     }
@@ -425,7 +425,7 @@ Sheet readXlsx(ZipParts &zip)
         auto styles = cellStyles(bytes);
         if (!styles)
             return failed(kCorrupt);
-        parts.styles = std::move(*styles);
+        book.styles = std::move(*styles);
     } else if (result != ZipParts::Result::Missing) {
         return failed(problemOf(result));
     }
@@ -433,7 +433,7 @@ Sheet readXlsx(ZipParts &zip)
     result = zip.read(sheetPart, &bytes);
     if (result != ZipParts::Result::Ok)
         return failed(problemOf(result));
-    return readCells(bytes, parts);
+    return readCells(bytes, book);
 }
 
 } // namespace sheetfile::detail
