@@ -1,0 +1,9 @@
+// Any bytes as an ODS spreadsheet: a zip whose content.xml repeats rows and cells.
+// Reading must not crash, and what it gives must keep to the sheet's rules.
+#include "sheetcheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    checkSheet(data, size);
+    return 0;
+}
