@@ -1,5 +1,6 @@
 #include "cli/commandline.h"
 #include "cli/importcsv.h"
+#include "cli/importgrades.h"
 #include "cli/files.h"
 
 #include "core/data/appenv.h"
@@ -50,6 +51,7 @@ QString help()
                           "  kordaliva print ...          drukuje dokument uczniów na drukarce\n"
                           "  kordaliva printers           wypisuje drukarki\n"
                           "  kordaliva import-csv ...     dopisuje uczniów z listy CSV do pliku klasy\n"
+                          "  kordaliva import-grades ...  wczytuje oceny z tabeli dziennika do świadectw klasy\n"
                           "  kordaliva --version          wypisuje wersję programu\n"
                           "  kordaliva --help             wypisuje ten opis\n")
         .arg(version::text());
@@ -374,7 +376,7 @@ namespace commandline {
 
 bool isCommand(const QStringList &args)
 {
-    if (importcsv::isCommand(args))
+    if (importcsv::isCommand(args) || importgrades::isCommand(args))
         return true;
     static const QStringList commands{QStringLiteral("list"),     QStringLiteral("export-pdf"),
                                       QStringLiteral("print"),    QStringLiteral("printers"),
@@ -387,6 +389,8 @@ int run(const QStringList &args, Platform &platform, QTextStream &out, QTextStre
 {
     if (importcsv::isCommand(args))
         return importcsv::run(args, out, err);
+    if (importgrades::isCommand(args))
+        return importgrades::run(args, out, err);
     if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         out << help() << '\n' << kUsage;
         out.flush();

@@ -32,4 +32,14 @@ bool readWhole(const QString &path, const QString &what, QByteArray *bytes, QTex
     return true;
 }
 
+bool writeWhole(const QString &path, const QByteArray &bytes, QTextStream &err)
+{
+    if (!platform::writeFile(path, bytes)) {
+        err << QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))
+            << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace cli

@@ -11,4 +11,7 @@ namespace cli {
 // hang or never end. what names the file in the message ("pliku klasy").
 bool readWhole(const QString &path, const QString &what, QByteArray *bytes, QTextStream &err);
 
+// Replaces the file only once the new content is complete; an existing file keeps its mode.
+bool writeWhole(const QString &path, const QByteArray &bytes, QTextStream &err);
+
 }  // namespace cli

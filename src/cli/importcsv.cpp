@@ -5,14 +5,11 @@
 #include "core/data/linefile.h"
 #include "core/people/csvimport.h"
 #include "core/people/studentrecord.h"
-#include "platform/platform.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <cerrno>
-#include <cstring>
 
 namespace importcsv {
 
@@ -59,17 +56,6 @@ bool parse(const QStringList &args, Options *o, QString *problem)
     else if (o->output.isEmpty())
         *problem = QStringLiteral("Nie podano pliku wynikowego (-o).");
     return problem->isEmpty();
-}
-
-// Replaces the file only once the new content is complete; an existing file keeps its mode.
-bool writeWhole(const QString &path, const QByteArray &bytes, QTextStream &err)
-{
-    if (!platform::writeFile(path, bytes)) {
-        err << QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))
-            << Qt::endl;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -123,7 +109,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         err << linefile::badCharacterMessage(bad) << Qt::endl;
         return kError;
     }
-    if (!writeWhole(o.output, result, err))
+    if (!cli::writeWhole(o.output, result, err))
         return kError;
     out << csvimport::report(im, int(students.size())) << Qt::endl;
     return students.size() == im.rows.size() ? kAllAdded : kRowsSkipped;

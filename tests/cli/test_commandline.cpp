@@ -79,7 +79,7 @@ TEST_F(CommandLineTest, HelpAndVersionOpenNoWindow)
 {
     EXPECT_TRUE(commandline::isCommand({QStringLiteral("--help")}));
     EXPECT_EQ(run({QStringLiteral("--help")}), 0);
-    for (const char *command : {"list", "check", "export-pdf", "print", "printers", "import-csv", "--version"})
+    for (const char *command : {"list", "check", "export-pdf", "print", "printers", "import-csv", "import-grades", "--version"})
         EXPECT_TRUE(out.contains(QStringLiteral("  kordaliva ") + QLatin1String(command))) << command;
     EXPECT_EQ(run({QStringLiteral("--version")}), 0);
     EXPECT_EQ(out, QStringLiteral("Kordaliva 1.4.6\n"));
