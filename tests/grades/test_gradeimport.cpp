@@ -253,6 +253,28 @@ TEST_F(GradeImportStudents, OneColumnWithBothNamesInEitherOrder)
         << plan.report().toStdString();
 }
 
+TEST_F(GradeImportStudents, RowsThatMovedInTheTableAreFoundAgainAfterARefresh)
+{
+    GradeImport plan(table, {{QStringLiteral("Uczeń"), QStringLiteral("Chemia")},
+                             {QStringLiteral("Nowak Anna"), QStringLiteral("4")},
+                             {QStringLiteral("Żółkiewska Ewa"), QStringLiteral("5")}});
+    ASSERT_EQ(plan.values().size(), 2u);
+    // Another window removes Kowalski, who stands before Nowak in the table.
+    const QByteArray without = ClassBuilder()
+                                   .add(QStringLiteral("Żółkiewska"), QStringLiteral("Ewa"), false, {},
+                                        QStringLiteral("05210112345"))
+                                   .add(QStringLiteral("Nowak"), QStringLiteral("Anna Maria"))
+                                   .add(QStringLiteral("Wiśniewska-Kowal"), QStringLiteral("Zofia"), false, {},
+                                        QStringLiteral("06300254321"))
+                                   .bytes();
+    table.reread(without, {QStringLiteral("Kowalski Jan")});
+    ASSERT_EQ(table.rowCount(), 3);
+    plan.refresh();
+    ASSERT_EQ(plan.values().size(), 2u);
+    EXPECT_EQ(plan.values()[0].tableRow, table.rowOf(QStringLiteral("Nowak Anna Maria")));
+    EXPECT_EQ(plan.values()[1].tableRow, table.rowOf(QStringLiteral("Żółkiewska Ewa")));
+}
+
 TEST_F(GradeImportStudents, NamesThatFitTwoStudentsFitNone)
 {
     klass = ClassBuilder()

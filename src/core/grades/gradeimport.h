@@ -90,6 +90,7 @@ public:
     // Looks for the header row among the first rows, then matches columns and
     // students. Rows as the sheet reader gives them.
     GradeImport(const GradeTable &table, std::vector<QStringList> rows);
+    GradeImport(GradeTable &&, std::vector<QStringList>) = delete;  // the plan keeps the table by reference
 
     // What stops the import: the sheet has no header row (then nothing else is
     // set), or sheet columns go to one table column. Empty: cells can be set.
