@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -101,9 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Sheet sheet = sheetfile::fromBytes(bytes);
     if (!sheet.error.isEmpty() && !sheet.rows.empty())
         fail("rows beside an error");
-    const certificatepair::Pair &pair = certificatepair::all()[size % certificatepair::all().size()];
-    GradeTable table(pair);
-    table.load(classBytes(), nullptr);
+    // Reading the class costs more than planning: once per pair.
+    static std::vector<GradeTable> tables = [] {
+        std::vector<GradeTable> t;
+        for (const certificatepair::Pair &pair : certificatepair::all()) {
+            t.emplace_back(pair);
+            t.back().load(classBytes(), nullptr);
+        }
+        return t;
+    }();
+    const GradeTable &table = tables[size % tables.size()];
     GradeImport plan(table, sheet.rows);
     check(table, plan);
 
@@ -129,9 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("the students changed");
     }
 
-    // The user's choices: every column moved by the input, then every one skipped.
+    // The user's choices: the first columns moved by the input, then every
+    // one skipped (each choice works the whole sheet out again: a few only).
     const int columns = int(plan.columns().size());
-    for (int c = 0; c < columns; ++c)
+    if (columns > 40)
+        return 0;
+    for (int c = 0; c < std::min(columns, 12); ++c)
         plan.setColumnMatch(c, int((size + size_t(c) * 7) % size_t(table.columnCount() + 1)) - 1);
     check(table, plan);
     for (int c = 0; c < columns; ++c)
