@@ -240,7 +240,7 @@ TEST_F(GradeTableTest, GradesThatEarnADistinctionMoveTheStudentAtSaveAndNotBefor
     EXPECT_FALSE(certificatepair::isFilled((*docs)[DocId::Klasa1]));
     EXPECT_EQ((*docs)[DocId::Klasa1].text(kPromotion), QStringLiteral("ę"));
     // The other students are untouched byte for byte.
-    for (const QString key : {QStringLiteral("Adamska Ewa"), QStringLiteral("Zieliński Piotr")})
+    for (const QString &key : {QStringLiteral("Adamska Ewa"), QStringLiteral("Zieliński Piotr")})
         EXPECT_EQ(ClassFile::entryAt(after, EntryIndex::of(after).find(key)),
                   ClassFile::entryAt(klass, EntryIndex::of(klass).find(key)));
 }

@@ -4,6 +4,7 @@
 #include "core/data/appenv.h"
 #include "core/documents/catalogue.h"
 #include "core/people/schooltemplate.h"
+#include "ui/grades/gradeimportdialog.h"
 #include "ui/grades/gradetablemodel.h"
 #include "ui/grades/gradetableview.h"
 
@@ -108,6 +109,7 @@ TFOcenyKlasy::TFOcenyKlasy(AppEnv &env, ClassFile &classFile, QWidget *parent)
     connect(OcenyTable, &GradeTableView::status, this, &TFOcenyKlasy::showStatus);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &TFOcenyKlasy::updateSummary);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TFOcenyKlasy::updateSummary);
+    importGrades = [this](GradeTable &table) { return gradeimportdialog::run(m_env, table, this); };
 }
 
 TFOcenyKlasy::~TFOcenyKlasy()
