@@ -171,6 +171,7 @@ TEST_F(ImportFromWindowTest, AnImportedCsvLandsInTheTableUnsavedAndTheNextDialog
                                                   QStringLiteral("Nazwisko;Imię;Zachowanie;Język polski\r\n"
                                                                  "Nowak;Anna;bardzo dobre;celujący\r\n")
                                                       .toUtf8());
+    w->importFolder = t.root.path();
     t.dialogs.fileAnswers = {path};
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<TFImportOcen *>(QApplication::activeModalWidget());
@@ -186,7 +187,9 @@ TEST_F(ImportFromWindowTest, AnImportedCsvLandsInTheTableUnsavedAndTheNextDialog
 
     t.dialogs.fileAnswers = {std::nullopt};
     QTest::mouseClick(w->ImportujButton, Qt::LeftButton);
+    // The first dialog starts beside the class, the next one at the file read.
     ASSERT_EQ(t.dialogs.fileFolders.size(), 2u);
+    EXPECT_EQ(t.dialogs.fileFolders[0], t.root.path());
     EXPECT_EQ(t.dialogs.fileFolders[1], path);
 }
 

@@ -61,6 +61,9 @@ Application::Application(Platform &platform, Dialogs &dialogs)
         std::optional<certificatepair::Pair> pair;
         if (certificate)
             pair = certificatepair::of(*certificate);
+        // A register's table usually lies beside the class file.
+        const QString current = m_mainWindow.currentFile();
+        m_gradeTable.importFolder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
         if (m_gradeTable.open(pair))
             m_gradeTable.exec();
         m_gradeTable.onSaved = nullptr;

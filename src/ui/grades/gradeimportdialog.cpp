@@ -198,11 +198,14 @@ bool TFImportOcen::apply()
 
 namespace gradeimportdialog {
 
-bool run(AppEnv &env, GradeTable &table, QWidget *parent)
+bool run(AppEnv &env, GradeTable &table, const QString &folder, QWidget *parent)
 {
     Settings settings(env);
+    QString start = settings.strFunWczytajDanaZPlikuUstawien(kPathKey);
+    if (start.isEmpty())
+        start = folder;
     const std::optional<QString> chosen = env.dialogs().openFileName(
-        QStringLiteral("Importuj oceny"), settings.strFunWczytajDanaZPlikuUstawien(kPathKey),
+        QStringLiteral("Importuj oceny"), start,
         QStringLiteral("Tabele ocen (*.csv *.xlsx *.ods *.xls *.txt);;Wszystkie pliki (*)"));
     if (!chosen)
         return false;

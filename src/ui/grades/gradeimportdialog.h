@@ -57,7 +57,8 @@ private:
 namespace gradeimportdialog {
 
 // The whole import from the window's button: the file dialog, reading the
-// table, the dialog above. True when cells were put into the table.
-bool run(AppEnv &env, GradeTable &table, QWidget *parent);
+// table, the dialog above; the file dialog starts at the last file read, or
+// in folder. True when cells were put into the table.
+bool run(AppEnv &env, GradeTable &table, const QString &folder, QWidget *parent);
 
 }  // namespace gradeimportdialog

@@ -109,7 +109,7 @@ TFOcenyKlasy::TFOcenyKlasy(AppEnv &env, ClassFile &classFile, QWidget *parent)
     connect(OcenyTable, &GradeTableView::status, this, &TFOcenyKlasy::showStatus);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &TFOcenyKlasy::updateSummary);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TFOcenyKlasy::updateSummary);
-    importGrades = [this](GradeTable &table) { return gradeimportdialog::run(m_env, table, this); };
+    importGrades = [this](GradeTable &table) { return gradeimportdialog::run(m_env, table, importFolder, this); };
 }
 
 TFOcenyKlasy::~TFOcenyKlasy()

@@ -53,6 +53,8 @@ public:
     std::function<void()> onSaved;
     // Reads a table file and shows how it matches; true when cells were put in.
     std::function<bool(GradeTable &table)> importGrades;
+    // Where the import's file dialog starts while it remembers no file.
+    QString importFolder;
 
     void reject() override;
 
