@@ -98,11 +98,22 @@ TEST_F(GradeImportDialogTest, ShowsTheMatchLetsItBeChangedAndPutsTheGradesInOnly
     EXPECT_TRUE(value(QStringLiteral("Żak Łukasz"), kPolish).isEmpty());
 }
 
-TEST_F(GradeImportDialogTest, EscapeChangesNothing)
+TEST_F(GradeImportDialogTest, KeysGoFromChoiceToChoiceAndEscapeChangesNothing)
 {
     TFImportOcen dialog(table, QStringLiteral("oceny.csv"),
-                        rowsOf(QStringLiteral("Nazwisko;Imię;Język polski\nKowal;Jan;6")));
-    const int result = runModal(dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+                        rowsOf(QStringLiteral("Nazwisko;Imię;Język polski;Matematyka\nKowal;Jan;6;5")));
+    const int result = runModal(dialog, [&] {
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.matchBox(2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.matchBox(3));
+        // Down on a closed choice picks the next subject.
+        QTest::keyClick(dialog.matchBox(3), Qt::Key_Down);
+        EXPECT_NE(dialog.plan().columns()[3].tableColumn, column(kMaths));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.RaportMemo);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(value(QStringLiteral("Kowal Jan"), kPolish).isEmpty());
     EXPECT_FALSE(table.edited());

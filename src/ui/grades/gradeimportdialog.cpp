@@ -11,11 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,19 +56,17 @@ TFImportOcen::TFImportOcen(GradeTable &table, const QString &fileName, std::vect
     PlikLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(PlikLabel);
 
-    auto *columnsCaption = new QLabel(QStringLiteral("&Kolumny pliku i przedmioty, do których trafią:"), this);
-    layout->addWidget(columnsCaption);
-    KolumnyTable = new QTableWidget(this);
-    KolumnyTable->setObjectName(QStringLiteral("KolumnyTable"));
-    KolumnyTable->setColumnCount(2);
-    KolumnyTable->setHorizontalHeaderLabels({QStringLiteral("Kolumna w pliku"), QStringLiteral("Przedmiot")});
-    KolumnyTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    KolumnyTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    KolumnyTable->verticalHeader()->hide();
-    KolumnyTable->setSelectionMode(QAbstractItemView::NoSelection);
-    KolumnyTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    columnsCaption->setBuddy(KolumnyTable);
-    layout->addWidget(KolumnyTable, 3);
+    layout->addWidget(new QLabel(QStringLiteral("Kolumny pliku i przedmioty, do których trafią:"), this));
+    // One line a column of the file, so that Tab goes from one choice to the next.
+    KolumnyArea = new QScrollArea(this);
+    KolumnyArea->setObjectName(QStringLiteral("KolumnyArea"));
+    KolumnyArea->setWidgetResizable(true);
+    auto *grid = new QWidget(KolumnyArea);
+    m_grid = new QGridLayout(grid);
+    m_grid->setColumnStretch(0, 1);
+    m_grid->setColumnStretch(1, 1);
+    KolumnyArea->setWidget(grid);
+    layout->addWidget(KolumnyArea, 3);
 
     BladLabel = new QLabel(this);
     BladLabel->setObjectName(QStringLiteral("BladLabel"));
@@ -110,7 +108,19 @@ TFImportOcen::TFImportOcen(GradeTable &table, const QString &fileName, std::vect
 
     fillColumns();
     showPlan();
-    setTabOrder(KolumnyTable, RaportMemo);
+    // The choices first, top down, then the report and the buttons.
+    QWidget *previous = nullptr;
+    for (QComboBox *box : m_boxes) {
+        if (!box)
+            continue;
+        if (previous)
+            setTabOrder(previous, box);
+        else
+            box->setFocus();
+        previous = box;
+    }
+    if (previous)
+        setTabOrder(previous, RaportMemo);
     setTabOrder(RaportMemo, SpozaListyCheckBox);
     setTabOrder(SpozaListyCheckBox, WczytajButton);
     setTabOrder(WczytajButton, AnulujButton);
@@ -126,34 +136,38 @@ void TFImportOcen::fillColumns()
     const auto &columns = m_plan.columns();
     const auto candidates = m_plan.candidates();
     m_boxes.assign(columns.size(), nullptr);
-    KolumnyTable->setRowCount(0);
+    auto *headFile = new QLabel(QStringLiteral("<b>Kolumna w pliku</b>"), m_grid->parentWidget());
+    auto *headSubject = new QLabel(QStringLiteral("<b>Przedmiot</b>"), m_grid->parentWidget());
+    m_grid->addWidget(headFile, 0, 0);
+    m_grid->addWidget(headSubject, 0, 1);
+    int line = 1;
     for (int s = 0; s < int(columns.size()); ++s) {
         const GradeImport::SheetColumn &col = columns[size_t(s)];
         // A column with neither a head nor a value is only the sheet's padding.
         if (col.head.isEmpty() && !col.hasData)
             continue;
-        const int row = KolumnyTable->rowCount();
-        KolumnyTable->insertRow(row);
         const QString head = col.head.isEmpty() ? QStringLiteral("(kolumna %1, bez nagłówka)").arg(s + 1) : col.head;
-        KolumnyTable->setItem(row, 0, new QTableWidgetItem(head));
+        auto *label = new QLabel(head, m_grid->parentWidget());
+        label->setTextFormat(Qt::PlainText);
+        m_grid->addWidget(label, line, 0);
         if (col.kind != GradeImport::Kind::Grades) {
-            auto *item = new QTableWidgetItem(kindText(col.kind));
-            item->setFlags(Qt::ItemIsEnabled);
-            KolumnyTable->setItem(row, 1, item);
+            m_grid->addWidget(new QLabel(kindText(col.kind), m_grid->parentWidget()), line++, 1);
             continue;
         }
-        auto *box = new QComboBox(KolumnyTable);
+        auto *box = new QComboBox(m_grid->parentWidget());
         box->setObjectName(QStringLiteral("PrzedmiotComboBox%1").arg(s + 1));
         box->addItem(QStringLiteral("(pomiń)"), -1);
         for (const GradeImport::Candidate &c : candidates)
             box->addItem(c.head, c.column);
-        KolumnyTable->setCellWidget(row, 1, box);
+        label->setBuddy(box);
+        m_grid->addWidget(box, line++, 1);
         m_boxes[size_t(s)] = box;
         connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, s, box](int index) {
             if (!m_filling && index >= 0)
                 matchChosen(s, box->itemData(index).toInt());
         });
     }
+    m_grid->setRowStretch(line, 1);
 }
 
 void TFImportOcen::matchChosen(int sheetColumn, int tableColumn)

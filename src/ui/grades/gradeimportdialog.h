@@ -13,7 +13,8 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QScrollArea;
+class QGridLayout;
 
 // Shows how a table from an e-register lies over the class's grade table
 // before anything changes: where each column goes (the user may send it
@@ -27,7 +28,7 @@ public:
                  QWidget *parent = nullptr);
 
     QLabel *PlikLabel = nullptr;
-    QTableWidget *KolumnyTable = nullptr;  // a row a column of the file
+    QScrollArea *KolumnyArea = nullptr;  // a line a column of the file
     QLabel *BladLabel = nullptr;
     QPlainTextEdit *RaportMemo = nullptr;
     QCheckBox *SpozaListyCheckBox = nullptr;
@@ -51,6 +52,7 @@ private:
     GradeTable &m_table;
     GradeImport m_plan;
     std::vector<QComboBox *> m_boxes;  // by sheet column
+    QGridLayout *m_grid = nullptr;
     bool m_filling = false;
 };
 
