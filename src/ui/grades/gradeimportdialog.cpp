@@ -82,7 +82,7 @@ TFImportOcen::TFImportOcen(GradeTable &table, const QString &fileName, std::vect
     reportCaption->setBuddy(RaportMemo);
     layout->addWidget(RaportMemo, 2);
 
-    SpozaListyCheckBox = new QCheckBox(QStringLiteral("Wczytaj także &wartości spoza listy (w tabeli będą czerwone)"), this);
+    SpozaListyCheckBox = new QCheckBox(QStringLiteral("Wczytaj także wartości &spoza listy (w tabeli będą czerwone)"), this);
     SpozaListyCheckBox->setObjectName(QStringLiteral("SpozaListyCheckBox"));
     SpozaListyCheckBox->setChecked(true);
     layout->addWidget(SpozaListyCheckBox);
