@@ -334,6 +334,34 @@ TEST_F(PrintTest, PdfFileOutputLandsWhereTheMarginsPutIt)
     EXPECT_TRUE(turns.empty());
 }
 
+// The preview's sides lie where the sheet's will, in the order the queue gets them.
+TEST_F(PrintTest, ThePreviewDrawsEverySideAsThePrinterGetsIt)
+{
+    for (const Placement &p : kPlacements) {
+        PrintChoice choice;
+        choice.paper = p.paper;
+        choice.orientation = p.orientation;
+        choice.margins = p.margins;
+        choice.duplex = true;
+        const QString path = dir.filePath(QStringLiteral("podglad.pdf"));
+        QPrinter device(QPrinter::HighResolution);
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(path);
+        ASSERT_EQ(printer.paintPreview(device, choice, p.pages, students(token, 2)), 2 * p.pages) << p.what;
+        checkPlacement(path, p, device.logicalDpiX(), token, 2);
+    }
+    // Without duplex: every first page, then every second one.
+    PrintChoice choice;
+    choice.margins = marginSet({"10", "200", "15", "287", "10", "200", "15", "287"});
+    const QString path = dir.filePath(QStringLiteral("podglad2.pdf"));
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(path);
+    printer.paintPreview(device, choice, 2, students(token, 2));
+    EXPECT_EQ(pdfprobe::pageTexts(path), (QStringList{token + QStringLiteral("s1p1"), token + QStringLiteral("s2p1"),
+                                                      token + QStringLiteral("s1p2"), token + QStringLiteral("s2p2")}));
+}
+
 namespace {
 
 PrintChoice queueChoice(const QString &queue, bool duplex)

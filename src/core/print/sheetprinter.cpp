@@ -16,6 +16,27 @@ struct Sheet
     std::vector<int> pages;
 };
 
+// The sides as the queue gets them, job by job: with duplex or one page a
+// job of every student's sheet, otherwise every page 1, then every page 2.
+std::vector<std::vector<Sheet>> jobsOf(int pages, bool duplex, int count)
+{
+    std::vector<std::vector<Sheet>> jobs;
+    if (pages == 1 || duplex) {
+        std::vector<Sheet> job;
+        for (int s = 0; s < count; ++s)
+            job.push_back(duplex ? Sheet{s, {0, 1}} : Sheet{s, {0}});
+        jobs.push_back(std::move(job));
+    } else {
+        for (int page = 0; page < 2; ++page) {
+            std::vector<Sheet> job;
+            for (int s = 0; s < count; ++s)
+                job.push_back(Sheet{s, {page}});
+            jobs.push_back(std::move(job));
+        }
+    }
+    return jobs;
+}
+
 SheetGeometry geometryOf(const PrintChoice &choice, int page, bool onePage)
 {
     SheetGeometry g;
@@ -170,20 +191,7 @@ bool SheetPrinter::toQueue(const PrintChoice &choice, int pages, const std::vect
     }
 
     const int count = int(students.size());
-    std::vector<std::vector<Sheet>> jobs;
-    if (pages == 1 || duplex) {
-        std::vector<Sheet> job;
-        for (int s = 0; s < count; ++s)
-            job.push_back(duplex ? Sheet{s, {0, 1}} : Sheet{s, {0}});
-        jobs.push_back(std::move(job));
-    } else {
-        for (int page = 0; page < 2; ++page) {
-            std::vector<Sheet> job;
-            for (int s = 0; s < count; ++s)
-                job.push_back(Sheet{s, {page}});
-            jobs.push_back(std::move(job));
-        }
-    }
+    const std::vector<std::vector<Sheet>> jobs = jobsOf(pages, duplex, count);
     const int total = count * int(jobs.size());
     const QString stamp = uniqueStamp();
     const QString document = documentName.isEmpty() ? QStringLiteral("wydruk") : documentName;
@@ -253,4 +261,34 @@ bool SheetPrinter::toQueue(const PrintChoice &choice, int pages, const std::vect
             return false;
     }
     return true;
+}
+
+int SheetPrinter::paintPreview(QPrinter &printer, const PrintChoice &choice, int pages,
+                               const std::vector<StudentPages> &students) const
+{
+    // The preview's device is set as a queue's would be, so that every side
+    // lands where the sheet will have it.
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(choice.paper));
+    printer.setPageOrientation(choice.orientation);
+    const int dpiX = printer.logicalDpiX();
+    const int dpiY = printer.logicalDpiY();
+    const QPoint offset = printer.pageRect(QPrinter::DevicePixel).topLeft().toPoint();
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    int sides = 0;
+    for (const std::vector<Sheet> &job : jobsOf(pages, pages == 2 && choice.duplex, int(students.size()))) {
+        for (const Sheet &sheet : job) {
+            for (const int page : sheet.pages) {
+                if (sides > 0 && !printer.newPage())
+                    return sides;
+                ++sides;
+                draw(painter, students[size_t(sheet.student)], page,
+                     pageRect(choice.margins, page, dpiX, dpiY, offset, pages == 1), offset);
+            }
+        }
+    }
+    painter.end();
+    return sides;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QPainter;
+class QPrinter;
 
 // One student's drawn pages.
 struct StudentPages
@@ -50,6 +51,10 @@ public:
     // Prints every student's pages through choice.printerName (or into choice.pdfPath)
     // on choice.paper/orientation with choice.margins. pages is 1 or 2.
     bool print(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students);
+    // Draws the sides into a preview's printer in the order the queue would
+    // get them, placed as on paper; the number of sides drawn.
+    int paintPreview(QPrinter &printer, const PrintChoice &choice, int pages,
+                     const std::vector<StudentPages> &students) const;
     QString error() const { return m_error; }  // why print() failed, in Polish
     bool cancelled() const { return m_cancelled; }
     int sent() const { return m_sent; }  // students whose sheets went out completely
