@@ -118,11 +118,16 @@ TEST_F(PrintingTest, ManyStudentsGoOutInTreeOrderWithOneTurnOverBetweenTheJobs)
         if (shown.text == PrintCommands::kTurnOverText)
             ++turnOvers;
     };
+    a.t.dialogs.answers = {MsgAnswer::Yes};
     run([this] { w->DrukujWieluClick(); },
         {[](QWidget *chooser) {
              EXPECT_EQ(chooser->objectName(), QStringLiteral("TFWyborUczniow"));
              auto *list = chooser->findChild<QListWidget *>(QStringLiteral("UczniowieListBox"));
-             list->item(1)->setCheckState(Qt::Unchecked);  // Nowak Jan
+             // Nobody's certificate holds a grade: none is ticked, and printing empty ones is asked first.
+             for (int i = 0; i < list->count(); ++i) {
+                 EXPECT_EQ(list->item(i)->checkState(), Qt::Unchecked) << i;
+                 list->item(i)->setCheckState(i == 1 ? Qt::Unchecked : Qt::Checked);  // all but Nowak Jan
+             }
              press(chooser, "DalejButton");
          },
          [](QWidget *dialog) { press(dialog, "DrukujButton"); }});
@@ -147,6 +152,76 @@ TEST_F(PrintingTest, ManyStudentsGoOutInTreeOrderWithOneTurnOverBetweenTheJobs)
     EXPECT_EQ(names, (QStringList{QStringLiteral("Adamski"), QStringLiteral("Żak")}));
     // The selection is read again: the editors hold the selected student.
     EXPECT_EQ(app->student().key, QStringLiteral("Nowak Jan"));
+}
+
+
+TEST_F(PrintingTest, AClassCertificateYearGoesOutInOnePartForEachBlankKindWithTheBlanksToInsert)
+{
+    REQUIRE_CUPS();
+    app->printing().dialog().installedPrinters = [] { return QStringList{cupsqueues::kSimplex}; };
+    app->printing().dialog().defaultPrinter = [] { return cupsqueues::kSimplex; };
+    // Adamski has the ordinary certificate, Nowak the distinction one, Żak none.
+    const QString polish = QStringLiteral("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX");
+    for (const auto &[key, id] : {std::pair{QStringLiteral("Adamski Adam"), DocId::Klasa1},
+                                  std::pair{QStringLiteral("Nowak Jan"), DocId::Klasa1wyr}}) {
+        w->selectDocument(key, catalogue::type(id).treeLabel);
+        ASSERT_EQ(w->selectedStudent(), key);
+        app->documents()[id].setText(polish, QStringLiteral("celujący"));
+        ASSERT_TRUE(app->classFile().vFunZastapUcznia(key));
+    }
+    QStringList inserts;
+    a.t.dialogs.onShow = [&](const ScriptedDialogs::Shown &shown) {
+        if (shown.text.startsWith(QStringLiteral("Włóż")))
+            inserts << shown.text;
+    };
+    run([this] { w->DrukujWieluClick(); },
+        {[](QWidget *chooser) {
+             auto *documents = chooser->findChild<QComboBox *>(QStringLiteral("DokumentComboBox"));
+             documents->setCurrentIndex(documents->findText(TFWyborUczniow::pairLabel(0)));
+             auto *list = chooser->findChild<QListWidget *>(QStringLiteral("UczniowieListBox"));
+             EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);  // Żak has none
+             press(chooser, "DalejButton");
+         },
+         [](QWidget *dialog) { press(dialog, "DrukujButton"); },
+         [](QWidget *dialog) { press(dialog, "DrukujButton"); }});
+    EXPECT_EQ(inserts, (QStringList{QStringLiteral("Włóż 1 blankiet świadectwa zwykłego (MEN-I/17/2 klasa I)."),
+                                    QStringLiteral("Włóż 1 blankiet świadectwa z wyróżnieniem (MEN-I/17/2-w klasa I z wyr.).")}));
+    // Each part as its own pair of jobs, the plain blank's first: page 1, turn over, page 2.
+    const QStringList jobs = app->printing().lastJobs();
+    ASSERT_EQ(jobs.size(), 4);
+    EXPECT_TRUE(jobs[0].startsWith(QStringLiteral("Kordaliva Klasa1 "))) << jobs[0].toStdString();
+    EXPECT_TRUE(jobs[2].startsWith(QStringLiteral("Kordaliva Klasa1wyr "))) << jobs[2].toStdString();
+    const QStringList owners{QStringLiteral("Adamski"), QStringLiteral("Nowak")};
+    for (int j = 0; j < 4; j += 2) {
+        QString why;
+        const QString pdf = cupsqueues::waitForJob(jobs[j], 30000, &why);
+        ASSERT_FALSE(pdf.isEmpty()) << why.toStdString();
+        QStringList words;
+        for (const auto &page : pdfprobe::words(pdf))
+            for (const auto &word : page.words)
+                words << word.text;
+        EXPECT_TRUE(words.contains(owners[j / 2])) << words.join(u' ').toStdString();
+    }
+}
+
+TEST_F(PrintingTest, ThePreviewShowsTheSelectionAsItWillBePrinted)
+{
+    std::vector<std::pair<QString, int>> previews;
+    app->printing().showPreview = [&](const DocumentType &type, const PrintChoice &, const std::vector<StudentPages> &pages) {
+        previews.emplace_back(type.idName, int(pages.size()));
+    };
+    run([this] { w->DrukujWieluClick(); },
+        {[](QWidget *chooser) {
+             auto *list = chooser->findChild<QListWidget *>(QStringLiteral("UczniowieListBox"));
+             for (int i = 0; i < list->count(); ++i)
+                 list->item(i)->setCheckState(i == 1 ? Qt::Unchecked : Qt::Checked);
+             press(chooser, "PodgladButton");
+             EXPECT_TRUE(chooser->isVisible());
+             press(chooser, "AnulujButton");
+         }});
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].second, 2);
+    EXPECT_TRUE(app->printing().lastJobs().isEmpty());
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include "core/classfile/classfile.h"
 #include "core/data/appenv.h"
+#include "core/data/linecursor.h"
+#include "core/data/linefile.h"
+#include "core/documents/completeness.h"
 #include "core/documents/document.h"
+#include "core/people/schooltemplate.h"
+#include "core/people/studentrecord.h"
 #include "core/print/sheetprinter.h"
 #include "core/render/renderer.h"
 #include "ui/app/mainwindow.h"
@@ -10,20 +15,112 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProgressDialog>
+
+namespace {
+
+// "1 blankiet świadectwa", "3 blankiety świadectw", "5 blankietów świadectw".
+QString blanks(int n)
+{
+    if (n == 1)
+        return QStringLiteral("1 blankiet świadectwa");
+    const int tens = n % 100, ones = n % 10;
+    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+        return QStringLiteral("%1 blankiety świadectw").arg(n);
+    return QStringLiteral("%1 blankietów świadectw").arg(n);
+}
+
+}  // namespace
 
 const QString PrintCommands::kTurnOverText =
     QStringLiteral("Gdy zakończy się drukowanie pierwszej strony, proszę odwrócić \n świadectwo i nacisnąć OK");
+
+const QString PrintCommands::kInsertDistinction = QStringLiteral("Włóż %1 z wyróżnieniem");
 
 PrintCommands::PrintCommands(AppEnv &env, Settings &settings, ClassFile &classFile, DocumentSet &documents,
                              PageRenderer &renderer, TFGlowna &mainWindow)
     : m_env(env), m_classFile(classFile), m_documents(documents), m_renderer(renderer), m_mainWindow(mainWindow),
       m_dialog(env, settings, &mainWindow), m_chooser(env, &mainWindow)
 {
+    m_chooser.onPreview = [this] { previewSelection(); };
+    showPreview = [this](const DocumentType &type, const PrintChoice &choice, const std::vector<StudentPages> &pages) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setDocName(type.treeLabel);
+        QPrintPreviewDialog preview(&printer, &m_chooser);
+        preview.setWindowTitle(QStringLiteral("Podgląd wydruku – ") + type.treeLabel);
+        SheetPrinter sheets;
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                         [&](QPrinter *p) { sheets.paintPreview(*p, choice, type.pages, pages); });
+        preview.resize(900, 700);
+        preview.exec();
+    };
+}
+
+std::vector<TFWyborUczniow::Filled> PrintCommands::filledOf(const QStringList &keys)
+{
+    std::vector<TFWyborUczniow::Filled> out;
+    QFile work(m_classFile.strFunSciezkaPlikuRoboczego());
+    if (!work.open(QIODevice::ReadOnly))
+        return out;  // the list then ticks everyone, as it did before it knew
+    const QByteArray bytes = work.readAll();
+    const EntryIndex index = EntryIndex::of(bytes);
+    SchoolTemplate schoolTemplate(m_env);
+    schoolTemplate.clear();
+    schoolTemplate.vFunWczytajSzablonDanychSzkoly();
+    DocumentSet docs;
+    for (const QString &key : keys) {
+        TFWyborUczniow::Filled filled{};
+        const qsizetype body = index.find(key);
+        if (body >= 0) {
+            const QStringList lines = linefile::split(ClassFile::entryAt(bytes, body).toByteArray());
+            LineCursor in(lines);
+            StudentRecord record;
+            record.readBlock(in);
+            record.key = key;
+            docs.readBlocks(in, record);
+            for (const DocumentType &type : catalogue::all())
+                filled[size_t(catalogue::index(type.id))] =
+                    completeness::isFilled(type.id, docs[type.id], record, &schoolTemplate);
+        }
+        out.push_back(filled);
+    }
+    return out;
+}
+
+void PrintCommands::previewSelection()
+{
+    // Every part of the run, one after another, as the sheets will come out.
+    const auto selection = m_chooser.selection();
+    std::vector<DocId> kinds;
+    for (const auto &[key, id] : selection) {
+        if (std::find(kinds.begin(), kinds.end(), id) == kinds.end())
+            kinds.push_back(id);
+    }
+    for (const DocId id : kinds) {
+        QStringList keys;
+        for (const auto &[key, doc] : selection) {
+            if (doc == id)
+                keys << key;
+        }
+        const DocumentType &type = catalogue::type(id);
+        std::vector<StudentPages> pages;
+        m_mainWindow.printing = true;
+        const bool drawn = drawStudents(id, keys, &pages);
+        m_mainWindow.printing = false;
+        if (!drawn)
+            return;
+        m_dialog.setPreset(type);
+        if (showPreview)
+            showPreview(type, m_dialog.choice(), pages);
+    }
 }
 
 void PrintCommands::printDrawn(const DocumentType &type, bool toPdf)
 {
+    m_lastJobs.clear();
     std::vector<StudentPages> pages(1);
     pages[0].pages[0] = m_renderer.page(0);
     pages[0].pages[1] = m_renderer.page(1);
@@ -32,18 +129,44 @@ void PrintCommands::printDrawn(const DocumentType &type, bool toPdf)
 
 void PrintCommands::printMany(DocId preselected, bool toPdf)
 {
+    m_lastJobs.clear();
+    const QStringList keys = m_mainWindow.studentKeys();
     m_chooser.setup(toPdf ? QStringLiteral("Eksportuj do PDF dla wielu uczniów")
                           : QStringLiteral("Drukuj dla wielu uczniów"),
-                    m_mainWindow.studentKeys(), preselected);
+                    keys, preselected, filledOf(keys));
     if (m_chooser.exec() != QDialog::Accepted)
         return;
-    const DocumentType &type = catalogue::type(m_chooser.document());
-    std::vector<StudentPages> pages;
-    m_mainWindow.printing = true;
-    const bool drawn = drawStudents(type.id, m_chooser.students(), &pages);
-    m_mainWindow.printing = false;
-    if (drawn)
-        print(type, pages, toPdf);
+    // Ordinary and distinction blanks are different paper: a part for each,
+    // in the tree's order within it.
+    const auto selection = m_chooser.selection();
+    std::vector<DocId> kinds;
+    for (const auto &[key, id] : selection) {
+        if (std::find(kinds.begin(), kinds.end(), id) == kinds.end())
+            kinds.push_back(id);
+    }
+    for (const DocId id : kinds) {
+        QStringList part;
+        for (const auto &[key, doc] : selection) {
+            if (doc == id)
+                part << key;
+        }
+        const DocumentType &type = catalogue::type(id);
+        if (kinds.size() > 1 && !toPdf) {
+            const QString text = type.distinction ? kInsertDistinction.arg(blanks(int(part.size())))
+                                                  : QStringLiteral("Włóż %1 %2")
+                                                        .arg(blanks(int(part.size())),
+                                                             part.size() == 1 ? QStringLiteral("zwykłego")
+                                                                              : QStringLiteral("zwykłych"));
+            m_env.dialogs().message(text + QStringLiteral(" (%1).").arg(type.treeLabel), QStringLiteral("Drukowanie"),
+                                    MsgIcon::Information);
+        }
+        std::vector<StudentPages> pages;
+        m_mainWindow.printing = true;
+        const bool drawn = drawStudents(type.id, part, &pages);
+        m_mainWindow.printing = false;
+        if (!drawn || !print(type, pages, toPdf))
+            return;
+    }
 }
 
 bool PrintCommands::drawStudents(DocId id, const QStringList &keys, std::vector<StudentPages> *pages)
@@ -76,12 +199,12 @@ bool PrintCommands::drawStudents(DocId id, const QStringList &keys, std::vector<
     return true;
 }
 
-void PrintCommands::print(const DocumentType &type, const std::vector<StudentPages> &pages, bool toPdf)
+bool PrintCommands::print(const DocumentType &type, const std::vector<StudentPages> &pages, bool toPdf)
 {
     m_dialog.setPreset(type);
     m_dialog.setToPdf(toPdf);
     if (m_dialog.exec() != QDialog::Accepted)
-        return;
+        return false;
     const PrintChoice choice = m_dialog.choice();
     SheetPrinter printer;
     printer.documentName = type.idName;
@@ -104,16 +227,17 @@ void PrintCommands::print(const DocumentType &type, const std::vector<StudentPag
         };
     }
     const bool printed = printer.print(choice, type.pages, pages);
-    m_lastJobs = printer.jobNames();
+    m_lastJobs << printer.jobNames();
     progress.reset();
     if (printed)
-        return;
+        return true;
     if (printer.cancelled()) {
         m_env.dialogs().message(QStringLiteral("Drukowanie przerwano. Wysłano %1 z %2 uczniów.")
                                     .arg(printer.sent())
                                     .arg(pages.size()),
                                 QStringLiteral("Drukowanie"), MsgIcon::Information);
-        return;
+        return false;
     }
     m_env.vFunZglosBlad(QStringLiteral("Nie udało się wydrukować:\n") + printer.error());
+    return false;
 }

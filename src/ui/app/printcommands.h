@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/documents/catalogue.h"
+#include "core/print/sheetprinter.h"
 #include "ui/app/studentchooser.h"
 #include "ui/print/printdialog.h"
 
+#include <functional>
 #include <vector>
 
 class AppEnv;
@@ -12,7 +14,6 @@ class DocumentSet;
 class PageRenderer;
 class Settings;
 class TFGlowna;
-struct StudentPages;
 
 // The print commands from the drawn pages to the sheets: the print dialog,
 // one document for many students, the turn-over between the jobs and the
@@ -35,9 +36,18 @@ public:
     // The print jobs the last print handed to the queue, in order.
     QStringList lastJobs() const { return m_lastJobs; }
 
+    static const QString kInsertDistinction;  // "Włóż %1 ... z wyróżnieniem"
+    // Shows the drawn pages as the printer gets them; tests look instead.
+    std::function<void(const DocumentType &type, const PrintChoice &choice, const std::vector<StudentPages> &pages)>
+        showPreview;
+
 private:
+    // What each student has filled, read from the working copy in one pass.
+    std::vector<TFWyborUczniow::Filled> filledOf(const QStringList &keys);
+    void previewSelection();
     bool drawStudents(DocId id, const QStringList &keys, std::vector<StudentPages> *pages);
-    void print(const DocumentType &type, const std::vector<StudentPages> &pages, bool toPdf);
+    // False when nothing more should follow (cancelled, failed).
+    bool print(const DocumentType &type, const std::vector<StudentPages> &pages, bool toPdf);
 
     AppEnv &m_env;
     ClassFile &m_classFile;
