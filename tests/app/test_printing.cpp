@@ -207,8 +207,12 @@ TEST_F(PrintingTest, AClassCertificateYearGoesOutInOnePartForEachBlankKindWithTh
 TEST_F(PrintingTest, ThePreviewShowsTheSelectionAsItWillBePrinted)
 {
     std::vector<std::pair<QString, int>> previews;
-    app->printing().showPreview = [&](const DocumentType &type, const PrintChoice &, const std::vector<StudentPages> &pages) {
+    app->printing().showPreview = [&](const DocumentType &type, const PrintChoice &choice,
+                                      const std::vector<StudentPages> &pages) {
         previews.emplace_back(type.idName, int(pages.size()));
+        // The margins the print dialog starts with, so that the page lands where it will print.
+        EXPECT_FALSE(choice.margins.pageRectMm(0).isEmpty());
+        EXPECT_FALSE(choice.margins.name.isEmpty());
     };
     run([this] { w->DrukujWieluClick(); },
         {[](QWidget *chooser) {

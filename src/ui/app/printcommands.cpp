@@ -11,11 +11,11 @@
 #include "core/print/sheetprinter.h"
 #include "core/render/renderer.h"
 #include "ui/app/mainwindow.h"
+#include "ui/print/batchpreview.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 
@@ -48,13 +48,10 @@ PrintCommands::PrintCommands(AppEnv &env, Settings &settings, ClassFile &classFi
     showPreview = [this](const DocumentType &type, const PrintChoice &choice, const std::vector<StudentPages> &pages) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setDocName(type.treeLabel);
-        QPrintPreviewDialog preview(&printer, &m_chooser);
-        preview.setWindowTitle(QStringLiteral("Podgląd wydruku – ") + type.treeLabel);
-        SheetPrinter sheets;
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                         [&](QPrinter *p) { sheets.paintPreview(*p, choice, type.pages, pages); });
-        preview.resize(900, 700);
+        const SheetPrinter sheets;
+        TFPodgladWydruku preview(
+            printer, [&](QPrinter &p) { sheets.paintPreview(p, choice, type.pages, pages); },
+            QStringLiteral("Podgląd wydruku – %1, uczniów: %2").arg(type.treeLabel).arg(pages.size()), &m_chooser);
         preview.exec();
     };
 }
@@ -112,9 +109,10 @@ void PrintCommands::previewSelection()
         m_mainWindow.printing = false;
         if (!drawn)
             return;
+        // Drawn with the margins the print dialog would start with.
         m_dialog.setPreset(type);
         if (showPreview)
-            showPreview(type, m_dialog.choice(), pages);
+            showPreview(type, m_dialog.openingChoice(), pages);
     }
 }
 

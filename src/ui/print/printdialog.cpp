@@ -315,6 +315,13 @@ PrintChoice TFDrukuj::choice() const
     return c;
 }
 
+PrintChoice TFDrukuj::openingChoice()
+{
+    fillPrinters();
+    reloadSets();
+    return choice();
+}
+
 void TFDrukuj::showEvent(QShowEvent *event)
 {
     // A window brought back from the taskbar is no new showing.

@@ -43,6 +43,8 @@ public:
     // What "Drukuj" accepted: queue or PDF file, paper, orientation, duplex
     // and the eight values as the edits show them.
     PrintChoice choice() const;
+    // The choice the dialog would open with for the preset document, without showing it.
+    PrintChoice openingChoice();
 
     // The settings key remembering the set last chosen for a paper and
     // orientation: "<MARGINESY A4 pionowa>".
