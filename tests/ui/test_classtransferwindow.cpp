@@ -288,6 +288,21 @@ TEST_F(TransferWindowTest, OtherValuesAreOverwrittenOnlyAfterYes)
     EXPECT_EQ(rewrites(), before + 1);
 }
 
+TEST_F(TransferWindowTest, AFailedRewriteLeavesTheClassAsItWasAndTheWindowOpen)
+{
+    const QByteArray original = wholeClass();
+    openClass(original, certificatepair::Pair{D::Klasa1, D::Klasa1wyr});
+    t.platform.failReplaceTo[work()] = ENOSPC;
+    t.dialogs.answers = {MsgAnswer::Yes};
+    QTest::mouseClick(w->PrzepiszButton, Qt::LeftButton);
+    ASSERT_FALSE(t.dialogs.shown.empty());
+    EXPECT_EQ(t.dialogs.shown.back().icon, MsgIcon::Error);
+    EXPECT_TRUE(t.dialogs.shown.back().text.startsWith(QStringLiteral("Błąd podczas próby przeniesienia pliku")));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(working(), original);
+    EXPECT_EQ(copied, 0);
+}
+
 TEST_F(TransferWindowTest, KeysAloneChooseCopyAndCancel)
 {
     const QByteArray original = classOf(std::begin(kPupils), std::begin(kPupils) + 1);
