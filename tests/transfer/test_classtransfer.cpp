@@ -21,10 +21,16 @@ Choice pagesTwoAndThree(int column = 1, bool names = true)
     return {kClassOne, {DocId::ArkuszStr2, DocId::ArkuszStr3}, column, names};
 }
 
-// A student whose documents the function fills, with a register number.
+// A student whose documents the function fills.
 void addStudent(ClassBuilder &b, const QString &surname, const std::function<void(DocumentSet &)> &fill)
 {
     b.add(surname, QStringLiteral("Jan"), true, fill);
+}
+
+// Fills that one certificate.
+std::function<void(DocumentSet &)> holding(DocId certificate, const QString &tag)
+{
+    return [=](DocumentSet &d) { fillCertificate(d[certificate], tag); };
 }
 
 QByteArray applied(const QByteArray &bytes, const Plan &plan)
@@ -59,7 +65,8 @@ TEST(ClassTransfer, EachYearOffersTheSheetsOfItsEditionAtItsUsualColumn)
         // Every sheet offered takes certificates of the pair's edition.
         for (const classtransfer::Sheet &sheet : classtransfer::sheetsFor(c.pair)) {
             for (DocId page : sheet.pages)
-                EXPECT_EQ(transfer::editionOf(page), catalogue::type(c.pair.plain).edition) << sheet.label.toStdString();
+                EXPECT_EQ(transfer::editionOf(page), catalogue::type(c.pair.plain).edition)
+                    << sheet.label.toStdString();
         }
     }
 }
@@ -67,7 +74,7 @@ TEST(ClassTransfer, EachYearOffersTheSheetsOfItsEditionAtItsUsualColumn)
 TEST(ClassTransfer, AChoiceThatDoesNotFitTheCertificateWritesNothing)
 {
     ClassBuilder b;
-    addStudent(b, QStringLiteral("Nowak"), [](DocumentSet &d) { fillCertificate(d[DocId::Klasa1], QStringLiteral("a")); });
+    addStudent(b, QStringLiteral("Nowak"), holding(DocId::Klasa1, QStringLiteral("a")));
     const QByteArray bytes = b.bytes();
     const Choice cases[] = {
         {kClassOne, {DocId::ArkuszStr2b}, 1, true},                   // the other edition's insert
@@ -86,11 +93,10 @@ TEST(ClassTransfer, AChoiceThatDoesNotFitTheCertificateWritesNothing)
 TEST(ClassTransfer, StudentsWithoutTheCertificateOrWithBothAreSkippedAndNamed)
 {
     ClassBuilder b;
-    addStudent(b, QStringLiteral("Wiśniewski"),
-               [](DocumentSet &d) { fillCertificate(d[DocId::Klasa1wyr], QStringLiteral("w")); });
+    addStudent(b, QStringLiteral("Wiśniewski"), holding(DocId::Klasa1wyr, QStringLiteral("w")));
     // Class II is no class I certificate.
-    addStudent(b, QStringLiteral("Kowal"), [](DocumentSet &d) { fillCertificate(d[DocId::Klasa2], QStringLiteral("k")); });
-    addStudent(b, QStringLiteral("Adamski"), [](DocumentSet &d) { fillCertificate(d[DocId::Klasa1], QStringLiteral("a")); });
+    addStudent(b, QStringLiteral("Kowal"), holding(DocId::Klasa2, QStringLiteral("k")));
+    addStudent(b, QStringLiteral("Adamski"), holding(DocId::Klasa1, QStringLiteral("a")));
     addStudent(b, QStringLiteral("Dudek"), [](DocumentSet &d) {
         fillCertificate(d[DocId::Klasa1], QStringLiteral("d"));
         fillCertificate(d[DocId::Klasa1wyr], QStringLiteral("dw"));
@@ -198,7 +204,7 @@ TEST(ClassTransfer, OnlyAnEmptyColumnGetsTheStudentsRegisterNumber)
 TEST(ClassTransfer, OtherValuesInTheColumnOrItsNamesAreTold)
 {
     ClassBuilder b;
-    const auto certificate = [](DocumentSet &d) { fillCertificate(d[DocId::Klasa1], QStringLiteral("c")); };
+    const auto certificate = holding(DocId::Klasa1, QStringLiteral("c"));
     addStudent(b, QStringLiteral("Anioł"), certificate);  // empty sheet
     addStudent(b, QStringLiteral("Bąk"), [&](DocumentSet &d) {
         certificate(d);
@@ -242,8 +248,8 @@ TEST(ClassTransfer, OtherValuesInTheColumnOrItsNamesAreTold)
 TEST(ClassTransfer, AKeyStoredTwiceIsOneStudentReadFromItsFirstEntry)
 {
     ClassBuilder b;
-    addStudent(b, QStringLiteral("Nowak"), [](DocumentSet &d) { fillCertificate(d[DocId::Klasa1], QStringLiteral("1")); });
-    addStudent(b, QStringLiteral("NOWAK"), [](DocumentSet &d) { fillCertificate(d[DocId::Klasa1], QStringLiteral("2")); });
+    addStudent(b, QStringLiteral("Nowak"), holding(DocId::Klasa1, QStringLiteral("1")));
+    addStudent(b, QStringLiteral("NOWAK"), holding(DocId::Klasa1, QStringLiteral("2")));
     const QByteArray bytes = b.bytes();
     const Plan p = classtransfer::plan(bytes, pagesTwoAndThree());
     ASSERT_EQ(p.students.size(), 1u);

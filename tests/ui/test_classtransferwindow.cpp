@@ -238,7 +238,8 @@ TEST_F(TransferWindowTest, StudentsWithoutTheCertificateAreListedBeforeAndNamedA
     EXPECT_EQ(done.caption, TFPrzepisanieSwiadectw::kCaption);
     EXPECT_EQ(done.icon, MsgIcon::Information);
     EXPECT_TRUE(done.text.startsWith(QStringLiteral("Przepisano świadectwa uczniów: 3.\nZapisane kolumny: kolumna 1 na "
-                                                    "„MEN-I/45/2 arkusz str 2”, kolumna 1 na „MEN-I/45/2 arkusz str 3”.")))
+                                                    "„MEN-I/45/2 arkusz str 2”, kolumna 1 na „MEN-I/45/2 arkusz "
+                                                    "str 3”.")))
         << done.text.toStdString();
     EXPECT_TRUE(done.text.contains(QStringLiteral("Nr kolejny w dzienniku uzupełniono uczniom: 1.")));
     EXPECT_TRUE(done.text.contains(QStringLiteral(": Cichy Ewa.")));
@@ -276,7 +277,8 @@ TEST_F(TransferWindowTest, OtherValuesAreOverwrittenOnlyAfterYes)
     // The number the sheet had stays; pages not chosen keep their own values.
     EXPECT_EQ((*bak)[D::ArkuszStr2b].text(QStringLiteral("ZMIENNA_NrDziennika1_DATA_EDIT")),
               QStringLiteral("NrDziennika1 stare"));
-    EXPECT_EQ((*bak)[D::ArkuszStr3b].text(QStringLiteral("ZMIENNA_EduOcn1_DATA_COMBOBOX")), QStringLiteral("EduOcn1 stare"));
+    EXPECT_EQ((*bak)[D::ArkuszStr3b].text(QStringLiteral("ZMIENNA_EduOcn1_DATA_COMBOBOX")),
+              QStringLiteral("EduOcn1 stare"));
 
     // The sheets hold it all now: nothing to write, nothing asked.
     openClass(working(), certificatepair::Pair{D::Klasa1a, D::Klasa1awyr});
@@ -349,7 +351,8 @@ TEST_F(TransferWindowTest, KeysAloneChooseCopyAndCancel)
               QDialog::Accepted);
     EXPECT_EQ(copied, 1);
     const auto docs = documentsOf(working(), QStringLiteral("Anioł Ewa"));
-    EXPECT_EQ((*docs)[D::ArkuszStr2].text(QStringLiteral("ZMIENNA_EduOcn13_DATA_EDIT")), QStringLiteral("PolskiOcn Anioł"));
+    EXPECT_EQ((*docs)[D::ArkuszStr2].text(QStringLiteral("ZMIENNA_EduOcn13_DATA_EDIT")),
+              QStringLiteral("PolskiOcn Anioł"));
     EXPECT_EQ((*docs)[D::ArkuszStr2].text(QStringLiteral("ZMIENNA_EduOpis1_DATA_EDIT")), QString());
 }
 

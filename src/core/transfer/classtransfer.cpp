@@ -113,8 +113,9 @@ QString columnLabel(const std::vector<DocId> &pages, int column)
     case DocId::ArkuszStr2:
     case DocId::ArkuszStr3: {
         static const char *const words[] = {"klasa I", "klasa II", "klasa III", "klasyfikacja końcowa"};
-        return column >= 1 && column <= 4 ? plain + QStringLiteral(" (zwykle %1)").arg(QString::fromUtf8(words[column - 1]))
-                                          : plain;
+        if (column < 1 || column > 4)
+            return plain;
+        return plain + QStringLiteral(" (zwykle %1)").arg(QString::fromUtf8(words[column - 1]));
     }
     case DocId::ArkuszStr4b:
         return column == 1 ? plain + QStringLiteral(" (klasyfikacja roczna)")
@@ -149,7 +150,8 @@ QString numberField(DocId page, int column)
 {
     const Document probe(page);
     // The one-year inserts name their single column 1.
-    const QString name = QStringLiteral("ZMIENNA_NrDziennika%1_DATA_EDIT").arg(transfer::columnsOf(page) == 1 ? 1 : column);
+    const int c = transfer::columnsOf(page) == 1 ? 1 : column;
+    const QString name = QStringLiteral("ZMIENNA_NrDziennika%1_DATA_EDIT").arg(c);
     return probe.isSaved(name) ? name : QString();
 }
 
@@ -316,7 +318,7 @@ QString summary(const Plan &plan)
         lines << QStringLiteral("Nikomu nie zostanie nic przepisane.");
     }
     if (const int n = int(plan.overwritten().size()))
-        lines << QStringLiteral("U uczniów: %1 arkusz ma tu już inne dane; przed ich zastąpieniem padnie pytanie.").arg(n);
+        lines << QStringLiteral("Arkusz ma tu już inne dane (program zapyta, czy je zastąpić) u uczniów: %1.").arg(n);
     if (const int n = plan.numbers())
         lines << QStringLiteral("Nr kolejny w dzienniku zostanie uzupełniony uczniom: %1.").arg(n);
     if (const int n = plan.count(O::Unchanged))

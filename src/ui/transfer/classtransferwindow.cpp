@@ -70,7 +70,8 @@ TFPrzepisanieSwiadectw::TFPrzepisanieSwiadectw(AppEnv &env, ClassFile &classFile
     UczniowieList = new QTreeWidget(this);
     UczniowieList->setObjectName(QStringLiteral("UczniowieList"));
     UczniowieList->setRootIsDecorated(false);
-    UczniowieList->setHeaderLabels({QStringLiteral("Uczeń"), QStringLiteral("Świadectwo"), QStringLiteral("Co się stanie")});
+    UczniowieList->setHeaderLabels(
+        {QStringLiteral("Uczeń"), QStringLiteral("Świadectwo"), QStringLiteral("Co się stanie")});
     UczniowieList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(UczniowieList, 1);
 
