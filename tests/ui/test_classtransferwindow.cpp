@@ -222,11 +222,11 @@ TEST_F(TransferWindowTest, StudentsWithoutTheCertificateAreListedBeforeAndNamedA
         const QTreeWidgetItem *item = w->UczniowieList->topLevelItem(i);
         return item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
     };
-    EXPECT_EQ(row(0), QStringLiteral("Anioł Ewa|zwykłe|przepisze"));
-    EXPECT_EQ(row(1), QStringLiteral("Bąk Ewa|z wyróżnieniem|przepisze, zastąpi inne dane"));
+    EXPECT_EQ(row(0), QStringLiteral("Anioł Ewa|zwykłe|do przepisania"));
+    EXPECT_EQ(row(1), QStringLiteral("Bąk Ewa|z wyróżnieniem|do przepisania, zastąpi inne dane"));
     EXPECT_EQ(row(2), QStringLiteral("Cichy Ewa||pominięty: brak świadectwa"));
     EXPECT_EQ(row(3), QStringLiteral("Duda Ewa||pominięty: wypełnione oba świadectwa"));
-    EXPECT_EQ(row(4), QStringLiteral("Ekiert Ewa|zwykłe|przepisze, zastąpi inne dane"));
+    EXPECT_EQ(row(4), QStringLiteral("Ekiert Ewa|zwykłe|do przepisania, zastąpi inne dane"));
     EXPECT_EQ(w->SummaryLabel->text(), classtransfer::summary(w->plan()));
     EXPECT_TRUE(w->SummaryLabel->text().contains(
         QStringLiteral("Świadectwo przepisane zostanie uczniom: 3 (zwykłe: 2, z wyróżnieniem: 1).")));

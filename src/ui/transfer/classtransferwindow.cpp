@@ -24,7 +24,8 @@ QString outcomeText(const classtransfer::Student &s)
 {
     using O = classtransfer::Student::Outcome;
     switch (s.outcome) {
-    case O::Copies: return s.overwrites ? QStringLiteral("przepisze, zastąpi inne dane") : QStringLiteral("przepisze");
+    case O::Copies:
+        return s.overwrites ? QStringLiteral("do przepisania, zastąpi inne dane") : QStringLiteral("do przepisania");
     case O::Unchanged: return QStringLiteral("bez zmian: arkusz ma już te dane");
     case O::NoCertificate: return QStringLiteral("pominięty: brak świadectwa");
     case O::BothFilled: return QStringLiteral("pominięty: wypełnione oba świadectwa");
