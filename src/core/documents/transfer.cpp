@@ -306,3 +306,15 @@ int transfer::pageNumberOf(DocId page)
     default: return 0;
     }
 }
+
+int transfer::columnsOf(DocId page)
+{
+    const Target *target = targetOf(page);
+    return target ? target->columns : 0;
+}
+
+std::optional<Edition> transfer::editionOf(DocId page)
+{
+    const Target *target = targetOf(page);
+    return target ? std::optional<Edition>(target->edition) : std::nullopt;
+}

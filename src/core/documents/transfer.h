@@ -25,4 +25,8 @@ void vFunPrzepiszDoArkusza(const Document &certificate, Document &page, int page
 std::optional<DocId> certificateForChoice(DocId page, int index);
 // The page number passed as pageNumber: 2..5 for ArkuszStr2..5, 2, 3, 4 for 2b, 3b, 4b; 0 otherwise.
 int pageNumberOf(DocId page);
+// The columns a page with results takes (4, 1 or 2); 0 for any other document.
+int columnsOf(DocId page);
+// The edition of the certificates that feed the page.
+std::optional<Edition> editionOf(DocId page);
 }  // namespace transfer

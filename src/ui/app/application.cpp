@@ -33,6 +33,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
       m_importDialog(m_env, m_settings, m_classFile, m_student, m_documents, m_studentDialog, &m_mainWindow),
       m_classCheck(m_env, &m_mainWindow),
       m_gradeTable(m_env, m_classFile, &m_mainWindow),
+      m_classTransfer(m_env, m_classFile, &m_mainWindow),
       m_printing(m_env, m_settings, m_classFile, m_documents, m_renderer, m_mainWindow),
       m_updateServer(m_settings),
       m_updateCheck(m_env, m_updateServer, m_network),
@@ -67,6 +68,20 @@ Application::Application(Platform &platform, Dialogs &dialogs)
         if (m_gradeTable.open(pair))
             m_gradeTable.exec();
         m_gradeTable.onSaved = nullptr;
+        return wrote;
+    };
+    m_mainWindow.showClassTransfer = [this](std::optional<DocId> certificate) {
+        bool wrote = false;
+        m_classTransfer.onCopied = [this, &wrote] {
+            wrote = true;
+            m_mainWindow.setModified(true);
+        };
+        std::optional<certificatepair::Pair> pair;
+        if (certificate)
+            pair = certificatepair::of(*certificate);
+        if (m_classTransfer.open(pair))
+            m_classTransfer.exec();
+        m_classTransfer.onCopied = nullptr;
         return wrote;
     };
     m_mainWindow.showPrintDialog = [this](const DocumentType &type) {

@@ -16,6 +16,7 @@
 #include "ui/app/printcommands.h"
 #include "ui/data/logviewer.h"
 #include "ui/grades/gradetablewindow.h"
+#include "ui/transfer/classtransferwindow.h"
 #include "ui/documents/documenteditor.h"
 #include "ui/people/importdialog.h"
 #include "ui/people/schooldialog.h"
@@ -58,6 +59,7 @@ public:
     TFImport &importDialog() { return m_importDialog; }
     TFSprawdzenie &classCheck() { return m_classCheck; }
     TFOcenyKlasy &gradeTable() { return m_gradeTable; }
+    TFPrzepisanieSwiadectw &classTransfer() { return m_classTransfer; }
     PrintCommands &printing() { return m_printing; }
     UpdateServer &updateServer() { return m_updateServer; }
     UpdateCheck &updateCheck() { return m_updateCheck; }
@@ -109,6 +111,7 @@ private:
     std::array<std::unique_ptr<TFDokument>, kDocumentCount> m_editors;
     TFSprawdzenie m_classCheck;
     TFOcenyKlasy m_gradeTable;
+    TFPrzepisanieSwiadectw m_classTransfer;
     PrintCommands m_printing;
     QNetworkAccessManager m_network;
     UpdateServer m_updateServer;

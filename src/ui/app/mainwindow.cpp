@@ -169,6 +169,8 @@ void TFGlowna::buildMenus()
                                  QKeySequence(Qt::CTRL | Qt::Key_G)));
     documents->addAction(command("ZamienSwiadectwo1", "&Zamień na świadectwo z wyróżnieniem / zwykłe",
                                  &TFGlowna::ZamienSwiadectwoClick));
+    documents->addAction(command("PrzepiszSwiadectwa1", "Przepisz świadectwa do arkuszy ocen…",
+                                 &TFGlowna::PrzepiszSwiadectwaClick));
     documents->addSeparator();
     documents->addAction(command("EksportujPdf1", "Eksportuj do &PDF", &TFGlowna::EksportujPdfClick));
     documents->addAction(command("EksportujPdfWielu1", "Eksportuj do PDF dla wielu &uczniów",
@@ -519,6 +521,16 @@ void TFGlowna::SprawdzKlaseClick()
 
 void TFGlowna::OcenyKlasyClick()
 {
+    wholeClassCommand(showGradeTable);
+}
+
+void TFGlowna::PrzepiszSwiadectwaClick()
+{
+    wholeClassCommand(showClassTransfer);
+}
+
+void TFGlowna::wholeClassCommand(const std::function<bool(std::optional<DocId>)> &show)
+{
     if (TreeView->topLevelItemCount() == 0) {
         m_env.dialogs().message(QStringLiteral("Klasa nie ma jeszcze żadnego ucznia"), QStringLiteral("Brak wyboru"),
                                 MsgIcon::Warning);
@@ -530,9 +542,9 @@ void TFGlowna::OcenyKlasyClick()
     std::optional<DocId> certificate;
     if (const DocumentType *type = catalogue::byTreeLabel(label); type && type->isCertificate())
         certificate = type->id;
-    if (!showGradeTable || !showGradeTable(certificate))
+    if (!show || !show(certificate))
         return;
-    // The table wrote the working copy: the tree and the documents read it again.
+    // The window wrote the working copy: the tree and the documents read it again.
     setModified(true);
     m_read.reset();
     reloadStudentList();

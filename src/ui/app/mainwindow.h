@@ -105,6 +105,8 @@ public:
     void SprawdzKlaseClick();
     // "Oceny całej klasy": the grades of one certificate for every student.
     void OcenyKlasyClick();
+    // One year's certificates onto the grade sheets of every student.
+    void PrzepiszSwiadectwaClick();
     // The selected certificate's contents onto its distinction (or plain) twin.
     void ZamienSwiadectwoClick();
     // Selects the student's node, or its document with that tree label, and reads it.
@@ -156,6 +158,8 @@ public:
     std::function<void()> showClassCheck;
     // The class's grade table, on the pair of the certificate given; true when it wrote the class.
     std::function<bool(std::optional<DocId> certificate)> showGradeTable;
+    // The copy of certificates onto the grade sheets, on the pair of the certificate given; true when it wrote.
+    std::function<bool(std::optional<DocId> certificate)> showClassTransfer;
     // Runs after the window has agreed to close (normal end of the program).
     std::function<void()> onNormalEnd;
 
@@ -186,6 +190,8 @@ private:
     void buildPopup();
     bool saveClass();
     void warnNoStudent();
+    // Shows a window on the whole class, on the pair of the selected certificate; show returns true when it wrote.
+    void wholeClassCommand(const std::function<bool(std::optional<DocId>)> &show);
     void manyStudents(bool toPdf);
 
     AppEnv &m_env;
