@@ -45,7 +45,7 @@ struct ClassTransferCommandTest : ::testing::Test
             if (menu->text() != QStringLiteral("Ś&wiadectwa"))
                 continue;
             for (QAction *a : menu->menu()->actions()) {
-                if (a->text() == QStringLiteral("Przepisz świadectwa do arkuszy ocen…"))
+                if (a->text() == QStringLiteral("P&rzepisz świadectwa do arkuszy ocen…"))
                     return a;
             }
         }

@@ -416,7 +416,7 @@ TEST_F(CommandsTest, MenusAndToolbarHoldEveryCommandInOrder)
                                  "&Sprawdź dane klasy"),
                   QStringLiteral("Ś&wiadectwa: &Edytuj wybrane świadectwo / dokument\tEnter &Drukuj wybrane świadectwo "
                                  "Drukuj dla &wielu uczniów | &Oceny całej klasy… &Zamień na świadectwo z wyróżnieniem / zwykłe "
-                                 "Przepisz świadectwa do arkuszy ocen… | "
+                                 "P&rzepisz świadectwa do arkuszy ocen… | "
                                  "Eksportuj do &PDF Eksportuj do PDF dla wielu &uczniów"),
                   QStringLiteral("U&stawienia: Formatowanie &podstawowe ( tylko zmienne ) Formatowanie &zaawansowane ( "
                                  "wszystkie obiekty )"),

@@ -169,7 +169,7 @@ void TFGlowna::buildMenus()
                                  QKeySequence(Qt::CTRL | Qt::Key_G)));
     documents->addAction(command("ZamienSwiadectwo1", "&Zamień na świadectwo z wyróżnieniem / zwykłe",
                                  &TFGlowna::ZamienSwiadectwoClick));
-    documents->addAction(command("PrzepiszSwiadectwa1", "Przepisz świadectwa do arkuszy ocen…",
+    documents->addAction(command("PrzepiszSwiadectwa1", "P&rzepisz świadectwa do arkuszy ocen…",
                                  &TFGlowna::PrzepiszSwiadectwaClick));
     documents->addSeparator();
     documents->addAction(command("EksportujPdf1", "Eksportuj do &PDF", &TFGlowna::EksportujPdfClick));
