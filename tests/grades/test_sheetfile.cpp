@@ -366,6 +366,44 @@ TEST(SheetFile, XlsRefusals)
         expectRefused(sheetfile::fromBytes(c.bytes), c.error, c.what);
 }
 
+// The sheet's DIMENSIONS record (0x0200) and its cells made one record of no
+// known type, up to the WINDOW2 record (0x023E) after them: a sheet of no
+// declared size. Sheet 0 is Oceny, 1 is Inne, in the stream's order.
+QByteArray withoutDimensions(QByteArray book, int sheet)
+{
+    qsizetype at = -1;
+    for (int i = 0; i <= sheet; ++i)
+        at = book.indexOf(QByteArray::fromHex("00020e00"), at + 1);
+    const qsizetype window = book.indexOf(QByteArray::fromHex("3e021200"), at);
+    EXPECT_GT(at, 0);
+    EXPECT_GT(window, at);
+    qToLittleEndian<quint16>(0x0240, book.data() + at);
+    qToLittleEndian<quint16>(quint16(window - at - 4), book.data() + at + 2);
+    return book;
+}
+
+TEST(SheetFile, XlsOnlyTheLastSheetMayGoWithoutDimensions)
+{
+    // Inne, stored last, without them: Oceny reads as ever.
+    const Sheet last = sheetfile::fromBytes(withoutDimensions(fixture("oceny.xls"), 1));
+    EXPECT_EQ(last.error, QString());
+    ASSERT_EQ(last.rows.size(), 5u);
+    EXPECT_EQ(last.rows[2], u8({ "Żółkiewska", "Łucja", "5", "4.5", "wzorowe" }));
+
+    // Oceny without them, and the index's two BOUNDSHEET records (0x0085)
+    // swapped, so that the first sheet named is Inne, stored last: FreeXL
+    // would make Inne's table anew for Oceny and leave Inne empty.
+    QByteArray first = withoutDimensions(fixture("oceny.xls"), 0);
+    const qsizetype oceny = first.indexOf(QByteArray::fromHex("85000d00")),
+                    inne = first.indexOf(QByteArray::fromHex("85000c00"));
+    ASSERT_GT(oceny, 0);
+    ASSERT_GT(inne, 0);
+    const quint32 ocenyAt = qFromLittleEndian<quint32>(first.constData() + oceny + 4);
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(first.constData() + inne + 4), first.data() + oceny + 4);
+    qToLittleEndian<quint32>(ocenyAt, first.data() + inne + 4);
+    expectRefused(sheetfile::fromBytes(first), QStringLiteral("Plik arkusza jest uszkodzony."), "the sheet before");
+}
+
 TEST(SheetFile, CsvAsTheStudentImportReadsIt)
 {
     const struct

@@ -274,7 +274,7 @@ Screen screened(const QByteArray &book)
         = { 0x0006, 0x00BD, 0x00BE, 0x00D6, 0x00FD, 0x0201, 0x0203, 0x0204, 0x0205, 0x027E };
     qint64 at = 0;
     bool biff8 = true;
-    bool first = true, sheet = false, dimensions = false;
+    bool first = true, sheet = false, dimensions = false, declared = false;
     int depth = 0; // 1 in a sheet; an embedded chart's substream lies inside its sheet's
     QSet<qint64> starts, seen;
     qint64 cellsAll = 0;
@@ -303,11 +303,16 @@ Screen screened(const QByteArray &book)
             } else if (!starts.contains(recordAt) || seen.contains(recordAt)) {
                 return Screen::Broken; // a sheet the index does not name: FreeXL would fill the last one again
             }
+            // FreeXL sizes a sheet without DIMENSIONS only after the whole
+            // stream, and then makes the table anew for the sheet read last,
+            // losing the one that sheet had: only the last may go without.
+            if (seen.size() > 1 && !declared) // the sheet before, not the globals
+                return Screen::Broken;
             seen.insert(recordAt);
             first = false;
             depth = 1;
             sheet = u16(book, at + 2) == 0x0010;
-            dimensions = false;
+            dimensions = declared = false;
         } else if (type == kBof) {
             if (++depth > 8)
                 return Screen::Broken;
@@ -342,11 +347,13 @@ Screen screened(const QByteArray &book)
                 return Screen::Broken;
             sst = true;
         } else if (type == kDimensions || type == 0x0000) {
-            // FreeXL sizes its table anew at each one, and keeps the old table
-            // too; it takes record 0 for one as well (BIFF2 had it so).
-            if (size < (biff8 ? 14 : 10) || (depth == 1 && dimensions))
+            // FreeXL sizes its table anew at each one, an embedded chart's
+            // too, and loses the old table. Record 0, BIFF2's DIMENSIONS, is
+            // held to the same, though FreeXL sizes nothing by it here.
+            if (size < (biff8 ? 14 : 10) || dimensions)
                 return Screen::Broken;
-            dimensions = dimensions || depth == 1;
+            dimensions = true;
+            declared = type == kDimensions;
             const qint64 rows = biff8 ? u32(book, at + 4) : u16(book, at + 2);
             const qint64 columns = u16(book, at + (biff8 ? 10 : 6));
             cellsAll += rows * columns;
