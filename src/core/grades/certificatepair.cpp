@@ -1,6 +1,8 @@
 #include "core/grades/certificatepair.h"
 
+#include "core/documents/completeness.h"
 #include "core/documents/document.h"
+#include "core/people/studentrecord.h"
 
 #include <QSet>
 
@@ -43,12 +45,9 @@ QString label(const Pair &pair)
 
 bool isFilled(const Document &certificate)
 {
-    for (const LayoutObject &o : certificate.layout().objects) {
-        if (o.kind() == FieldKind::ComboBox && o.page() == 2 && certificate.isSaved(o.name) &&
-            !certificate.text(o.name).trimmed().isEmpty())
-            return true;
-    }
-    return false;
+    // The tree's marks say the same of a certificate.
+    return certificate.type().isCertificate() &&
+           completeness::isFilled(certificate.id(), certificate, StudentRecord(), nullptr);
 }
 
 namespace {
