@@ -481,6 +481,8 @@ bool ClassFile::bFunWczytajListeUczniow()
         return false;
     }
     const EntryIndex *index = workingCopyIndex(file.bytes());
+    if (onEntries)
+        onEntries(file.bytes(), index ? *index : EntryIndex::of(file.bytes()));
     if (onStudentList)
         onStudentList(index ? index->keys() : keysOf(file.bytes()));
     return true;

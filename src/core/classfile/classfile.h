@@ -56,6 +56,8 @@ public:
     std::function<void(const QString &)> setCurrentFile;
     // Receives the keys of a fresh reading of the student list, in file order.
     std::function<void(const QStringList &)> onStudentList;
+    // Receives the working copy's bytes and entries just before onStudentList.
+    std::function<void(const QByteArray &bytes, const EntryIndex &index)> onEntries;
 
     QString strFunSciezkaPlikuRoboczego();
     bool bFunUsunAtrybutTylkoDoOdczytu(const QString &path);

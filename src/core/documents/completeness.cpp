@@ -8,7 +8,6 @@
 #include <QStringView>
 
 #include <array>
-#include <vector>
 
 namespace {
 
@@ -69,26 +68,6 @@ bool isGrade(const DocumentType &type, const LayoutObject &o)
     return false;
 }
 
-// The saved variables that decide, per document, in layout order.
-const std::vector<QString> &decidingFields(DocId id)
-{
-    static const std::array<std::vector<QString>, kDocumentCount> all = [] {
-        std::array<std::vector<QString>, kDocumentCount> out;
-        for (const DocumentType &t : catalogue::all()) {
-            const Document blank(t.id);
-            auto &fields = out[size_t(catalogue::index(t.id))];
-            for (const LayoutObject &o : blank.layout().objects) {
-                if (!blank.isSaved(o.name) || !fieldname::isVariable(o.name))
-                    continue;
-                if (ruleOf(t.id) == Rule::AnyOwnValue || isGrade(t, o))
-                    fields.push_back(o.name);
-            }
-        }
-        return out;
-    }();
-    return all[size_t(catalogue::index(id))];
-}
-
 bool holdsSomething(const QString &value)
 {
     return !value.trimmed().isEmpty();
@@ -96,13 +75,33 @@ bool holdsSomething(const QString &value)
 
 }  // namespace
 
+// The saved variables that decide, per document, in layout order.
+const QStringList &completeness::decidingFields(DocId id)
+{
+    static const std::array<QStringList, kDocumentCount> all = [] {
+        std::array<QStringList, kDocumentCount> out;
+        for (const DocumentType &t : catalogue::all()) {
+            const Document blank(t.id);
+            auto &fields = out[size_t(catalogue::index(t.id))];
+            for (const LayoutObject &o : blank.layout().objects) {
+                if (!blank.isSaved(o.name) || !fieldname::isVariable(o.name))
+                    continue;
+                if ((ruleOf(t.id) == Rule::AnyOwnValue || isGrade(t, o)) && !fields.contains(o.name))
+                    fields.append(o.name);
+            }
+        }
+        return out;
+    }();
+    return all[size_t(catalogue::index(id))];
+}
+
 bool completeness::isFilled(DocId id, const Document &document, const StudentRecord &student,
                             const SchoolTemplate *schoolTemplate)
 {
     // The document given is what is judged; a mismatching id judges nothing.
     if (document.id() != id)
         return false;
-    const std::vector<QString> &fields = decidingFields(id);
+    const QStringList &fields = decidingFields(id);
     if (ruleOf(id) == Rule::Grades) {
         for (const QString &name : fields) {
             if (holdsSomething(document.text(name)))

@@ -142,13 +142,16 @@ bool Document::appendMemoLine(const QString &name, const QString &line)
 
 void Document::vFunWyczyscPola()
 {
+    // Every emptied edit field shares one empty line: clearing all 24
+    // documents on each reading allocates nothing.
+    static const QStringList emptyLine{QString()};
     for (size_t i = 0; i < m_values.size(); ++i) {
         if (!m_schema->variable[i])
             continue;
         if (m_schema->memo[i])
             m_values[i].clear();
         else
-            m_values[i] = QStringList{QString()};
+            m_values[i] = emptyLine;
     }
 }
 

@@ -122,6 +122,9 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_classFile.currentFile = [this] { return m_mainWindow.currentFile(); };
     m_classFile.setCurrentFile = [this](const QString &path) { m_mainWindow.setCurrentFile(path); };
     m_classFile.onStudentList = [this](const QStringList &keys) { m_mainWindow.vFunWypelnijDrzewo(keys); };
+    m_classFile.onEntries = [this](const QByteArray &bytes, const EntryIndex &index) {
+        m_mainWindow.markEntries(bytes, index);
+    };
 }
 
 void Application::checkClass()

@@ -10,6 +10,7 @@
 #include "core/data/version.h"
 #include "platform/platform.h"
 #include "ui/app/instance.h"
+#include "ui/app/treemarks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +34,8 @@
 
 #include <utility>
 
-TFGlowna::TFGlowna(AppEnv &env, QWidget *parent) : QMainWindow(parent), m_env(env)
+TFGlowna::TFGlowna(AppEnv &env, QWidget *parent)
+    : QMainWindow(parent), m_env(env), m_treeMarks(std::make_unique<TreeMarks>(env))
 {
     setObjectName(QStringLiteral("TFGlowna"));
     resize(866, 519);
@@ -58,6 +60,7 @@ TFGlowna::TFGlowna(AppEnv &env, QWidget *parent) : QMainWindow(parent), m_env(en
     TreeView->setHeaderHidden(true);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_treeMarks->install(TreeView);
     // A click reads again, also the node that is selected already; the press
     // that selected a new node has read it.
     connect(TreeView, &QTreeWidget::itemClicked, this, [this] {
@@ -905,12 +908,18 @@ void TFGlowna::vFunWypelnijDrzewo(const QStringList &keys)
                 student->addChild(new QTreeWidgetItem(QStringList{QString()}));
             student->addChild(new QTreeWidgetItem(QStringList{t.treeLabel}));
         }
+        m_treeMarks->apply(student, key);
         roots.append(student);
     }
     TreeView->addTopLevelItems(roots);
     // Whatever is selected next is read, also a node of the same name.
     m_read.reset();
     vFunUstawMenu();
+}
+
+void TFGlowna::markEntries(const QByteArray &bytes, const EntryIndex &index)
+{
+    m_treeMarks->update(bytes, index);
 }
 
 void TFGlowna::Koniec1Click()

@@ -7,10 +7,13 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppEnv;
 class ClassFile;
+class EntryIndex;
+class TreeMarks;
 class DocumentSet;
 class Settings;
 class StudentRecord;
@@ -74,6 +77,9 @@ public:
     QLabel *pageImage(int index) const { return m_images[index]; }
     // Sorts the keys into the tree's order and rebuilds the tree; the selection is lost.
     void vFunWypelnijDrzewo(const QStringList &keys);
+    // The class's entries, whose filled documents the next tree shows.
+    void markEntries(const QByteArray &bytes, const EntryIndex &index);
+    TreeMarks &treeMarks() { return *m_treeMarks; }
 
     // The selection as the commands read it: the student's key and the
     // document node's label (both empty when nothing fits). A student may be
@@ -224,6 +230,7 @@ private:
     QString m_currentDocument;
     const QWheelEvent *m_lastWheel = nullptr;
     quint64 m_lastWheelTime = 0;
+    std::unique_ptr<TreeMarks> m_treeMarks;
     QScrollArea *m_scrolls[2] = {};
     QLabel *m_images[2] = {};
 };

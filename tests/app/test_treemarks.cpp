@@ -1,0 +1,186 @@
+#include "apptest.h"
+#include "classbuilder.h"
+#include "keyboard.h"
+
+#include "ui/app/treemarks.h"
+#include "ui/documents/documenteditor.h"
+#include "ui/grades/gradetablemodel.h"
+#include "ui/grades/gradetableview.h"
+
+#include <QAbstractItemDelegate>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPolish = QStringLiteral("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX");
+const QString kGrade = QStringLiteral("ZMIENNA_EduOcn11_DATA_EDIT");
+
+// The tree's marks of filled documents, through the commands that change them.
+struct TreeMarksTest : ::testing::Test
+{
+    AppTest a;
+    Application *app = nullptr;
+    TFGlowna *w = nullptr;
+    const QString anna = QStringLiteral("Kowalska Anna");
+    const QString jan = QStringLiteral("Nowak Jan");
+
+    void SetUp() override
+    {
+        // Every document can be drawn, so that selecting one asks nothing.
+        for (const DocumentType &type : catalogue::all())
+            writeLines(a.t.dataFile(QString(type.calibrationFile).replace(u'\\', u'/')),
+                       {QStringLiteral("<ZMIENNA_ImieNazwisko_STR1_DATA_EDIT>100,0,700,300,Times New Roman,12,0,0,0,0,0")});
+        writeBytes(a.t.dataFile(QStringLiteral("ustawienia.set")),
+                   "<SZABLON DANYCH SZKOLY>TRUE\r\n<USTAW SKOJARZENIE PLIKOW Z PROGRAMEM>FALSE\r\n");
+        const QString path = a.t.root.filePath(QStringLiteral("klasa.kdl"));
+        writeBytes(path, ClassBuilder()
+                             .add(QStringLiteral("Nowak"), QStringLiteral("Jan"), true,
+                                  [](DocumentSet &d) {
+                                      d[DocId::Klasa2].setText(kPolish, QStringLiteral("dobry"));
+                                      d[DocId::ArkuszStr6b].setMemoLines(QStringLiteral("ZMIENNA_Ocena1_DATA_MEMO"),
+                                                                         {QStringLiteral("bdb")});
+                                  })
+                             .add(QStringLiteral("Kowalska"), QStringLiteral("Anna"))
+                             .bytes());
+        app = &a.make();
+        ASSERT_TRUE(app->start(path));
+        w = &app->mainWindow();
+    }
+    QTreeWidgetItem *studentNode(const QString &key) const
+    {
+        for (int i = 0; i < w->TreeView->topLevelItemCount(); ++i) {
+            if (w->TreeView->topLevelItem(i)->text(0) == key)
+                return w->TreeView->topLevelItem(i);
+        }
+        ADD_FAILURE() << "no student " << key.toStdString();
+        return w->TreeView->topLevelItem(0);
+    }
+    QTreeWidgetItem *documentNode(const QString &key, DocId id) const
+    {
+        QTreeWidgetItem *s = studentNode(key);
+        for (int i = 0; i < s->childCount(); ++i) {
+            if (s->child(i)->text(0) == catalogue::type(id).treeLabel)
+                return s->child(i);
+        }
+        ADD_FAILURE() << "no document node";
+        return s;
+    }
+    // The documents shown as filled under the student, and what the student's node shows.
+    std::vector<DocId> shownFilled(const QString &key) const
+    {
+        std::vector<DocId> out;
+        for (const DocumentType &t : catalogue::all()) {
+            const QTreeWidgetItem *node = documentNode(key, t.id);
+            const bool marked = TreeMarks::shownText(node) == t.treeLabel + QStringLiteral(" •");
+            EXPECT_EQ(marked, node->font(0).bold()) << t.idName.toStdString();
+            EXPECT_TRUE(marked || TreeMarks::shownText(node) == t.treeLabel) << t.idName.toStdString();
+            if (marked)
+                out.push_back(t.id);
+        }
+        return out;
+    }
+    QString shownStudent(const QString &key) const { return TreeMarks::shownText(studentNode(key)); }
+
+    // The edit command on the document; `user` acts in its editor.
+    void edit(const QString &key, DocId id, const std::function<void(TFDokument &)> &user)
+    {
+        w->selectDocument(key, catalogue::type(id).treeLabel);
+        QTimer::singleShot(0, [user] {
+            auto *editor = qobject_cast<TFDokument *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(editor);
+            user(*editor);
+            if (editor->isVisible()) {
+                ADD_FAILURE() << "the editor is still open";
+                editor->done(QDialog::Rejected);
+            }
+        });
+        w->EdytujSwiadectwoToolButtonClick();
+    }
+};
+
+TEST_F(TreeMarksTest, FilledDocumentsAreShownAndCountedWhileLabelsStay)
+{
+    EXPECT_EQ(shownFilled(jan), (std::vector<DocId>{DocId::Klasa2, DocId::ArkuszStr6b}));
+    EXPECT_EQ(shownStudent(jan), QStringLiteral("Nowak Jan (świadectwa: 1, arkusz: 1)"));
+    EXPECT_EQ(shownFilled(anna), std::vector<DocId>{});
+    EXPECT_EQ(shownStudent(anna), QStringLiteral("Kowalska Anna (świadectwa: 0, arkusz: 0)"));
+    // The separator stays empty.
+    EXPECT_EQ(TreeMarks::shownText(studentNode(jan)->child(13)), QString());
+
+    // The nodes keep their labels: the commands find and read them as before.
+    EXPECT_EQ(treeKeys(*w), (QStringList{anna, jan}));
+    w->selectDocument(jan, catalogue::type(DocId::Klasa2).treeLabel);
+    EXPECT_EQ(w->selectedStudent(), jan);
+    EXPECT_EQ(w->selectedDocument(), catalogue::type(DocId::Klasa2).treeLabel);
+    EXPECT_EQ(app->documents()[DocId::Klasa2].text(kPolish), QStringLiteral("dobry"));
+
+    // What the tree draws is the shown text: the node is as wide as that.
+    const QModelIndex index = w->TreeView->indexFromItem(studentNode(jan));
+    QStyleOptionViewItem option;
+    option.initFrom(w->TreeView);
+    EXPECT_GE(w->TreeView->itemDelegate()->sizeHint(option, index).width(),
+              w->TreeView->fontMetrics().horizontalAdvance(shownStudent(jan)));
+    EXPECT_TRUE(a.t.dialogs.shown.empty());
+
+    // Marked again from marks that hold nothing, the nodes lose their marks.
+    w->treeMarks().marks().clear();
+    w->treeMarks().apply(studentNode(jan), jan);
+    EXPECT_EQ(shownFilled(jan), std::vector<DocId>{});
+    EXPECT_EQ(shownStudent(jan), QStringLiteral("Nowak Jan (świadectwa: 0, arkusz: 0)"));
+    QTreeWidgetItem odd(QStringList{QStringLiteral("Nowak %2 %1")});
+    w->treeMarks().apply(&odd, QStringLiteral("Nowak %2 %1"));
+    EXPECT_EQ(TreeMarks::shownText(&odd), QStringLiteral("Nowak %2 %1 (świadectwa: 0, arkusz: 0)"));
+}
+
+TEST_F(TreeMarksTest, AnEditorsOkMarksTheDocumentAndEmptyingItTakesTheMarkAway)
+{
+    edit(anna, DocId::ArkuszStr2, [](TFDokument &e) {
+        auto *grade = qobject_cast<QLineEdit *>(e.field(kGrade));
+        ASSERT_TRUE(grade);
+        grade->setFocus();
+        typeText(grade, QStringLiteral("5"));
+        e.OKButton->click();
+    });
+    EXPECT_EQ(shownFilled(anna), std::vector<DocId>{DocId::ArkuszStr2});
+    EXPECT_EQ(shownStudent(anna), QStringLiteral("Kowalska Anna (świadectwa: 0, arkusz: 1)"));
+    EXPECT_EQ(shownFilled(jan), (std::vector<DocId>{DocId::Klasa2, DocId::ArkuszStr6b}));
+    // The tree was rebuilt and the node selected again.
+    EXPECT_EQ(w->selectedDocument(), catalogue::type(DocId::ArkuszStr2).treeLabel);
+
+    edit(anna, DocId::ArkuszStr2, [](TFDokument &e) {
+        auto *grade = qobject_cast<QLineEdit *>(e.field(kGrade));
+        ASSERT_TRUE(grade);
+        grade->clear();
+        e.OKButton->click();
+    });
+    EXPECT_EQ(shownFilled(anna), std::vector<DocId>{});
+    EXPECT_EQ(shownStudent(anna), QStringLiteral("Kowalska Anna (świadectwa: 0, arkusz: 0)"));
+}
+
+TEST_F(TreeMarksTest, TheGradeTablesSaveMarksTheCertificates)
+{
+    w->selectDocument(anna, catalogue::type(DocId::Klasa1).treeLabel);
+    QTimer::singleShot(0, [&] {
+        TFOcenyKlasy &g = app->gradeTable();
+        const int row = g.table().rowOf(anna);
+        g.OcenyTable->setCurrentIndex(
+            g.OcenyTable->model()->index(row, GradeTableModel::viewColumn(g.table().columnOf(kPolish))));
+        QTest::keyClick(g.OcenyTable, '4');
+        QTest::keyClick(g.OcenyTable, Qt::Key_Return);
+        QTest::mouseClick(g.ZapiszButton, Qt::LeftButton);
+    });
+    w->OcenyKlasyClick();
+    EXPECT_EQ(shownFilled(anna), std::vector<DocId>{DocId::Klasa1});
+    EXPECT_EQ(shownStudent(anna), QStringLiteral("Kowalska Anna (świadectwa: 1, arkusz: 0)"));
+    EXPECT_EQ(w->selectedStudent(), anna);
+}
+
+}  // namespace
