@@ -560,8 +560,9 @@ TEST_F(ClassFileTest, ASaveOverAFileAnotherProgramChangedAsksFirst)
                                                               "Wybierz \u201eNie\u201d, aby zapisać klasę pod inną nazwą."));
         EXPECT_EQ(readBytes(userFile()), c.overwritten ? readBytes(work()) : theirs);
         EXPECT_EQ(QFile::exists(other), bool(c.saveAs));
-        if (c.saveAs)
+        if (c.saveAs) {
             EXPECT_EQ(current, other);
+        }
         // Saved once, the file is this program's again: no second question.
         if (c.saved) {
             t.dialogs.shown.clear();
