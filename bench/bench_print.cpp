@@ -1,6 +1,9 @@
 // Printing a whole class: every student's two-page certificate drawn for
 // paper and sent, into a PDF file and to a real print queue up to its spool.
+#include "core/classfile/classfile.h"
+#include "core/classfile/fillmarks.h"
 #include "core/data/appenv.h"
+#include "core/data/linefile.h"
 #include "core/data/installation.h"
 #include "core/documents/document.h"
 #include "core/print/sheetprinter.h"
@@ -41,17 +44,31 @@ void printClass(benchmark::State &state, const PrintChoice &choice)
     Setup s;
     const int count = int(state.range(0));
     std::vector<Document> certificates;
+    std::vector<QByteArray> entries;  // as the class file holds them, for the chooser's check
     for (int i = 0; i < count; ++i) {
         DocumentSet docs;
         fillAll(docs, i);
         certificates.push_back(docs[DocId::Klasa1]);
+        StudentRecord record;
+        const QStringList lines = ClassFile::entryLinesOf(QStringLiteral("Uczeń %1").arg(i), record, docs);
+        entries.push_back(linefile::join(lines.mid(1)));
     }
     PageRenderer renderer(s.env);
     for (auto _ : state) {
+        // Who has the certificate filled, as the student chooser tells it.
+        std::vector<const Document *> filled;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (FillMarks::judge(entries[i], nullptr).filled(DocId::Klasa1))
+                filled.push_back(&certificates[i]);
+        }
         std::vector<StudentPages> students;
-        for (const Document &d : certificates) {
-            renderer.vFunRysujSwiadectwo(d, true);
+        for (const Document *d : filled) {
+            renderer.vFunRysujSwiadectwo(*d, true);
             students.push_back(StudentPages{{renderer.page(0), renderer.page(1)}});
+        }
+        if (int(students.size()) != count) {
+            state.SkipWithError("the check found a filled certificate empty");
+            break;
         }
         SheetPrinter printer;
         printer.documentName = QStringLiteral("bench");

@@ -2,12 +2,9 @@
 
 #include "core/classfile/classfile.h"
 #include "core/data/appenv.h"
-#include "core/data/linecursor.h"
-#include "core/data/linefile.h"
-#include "core/documents/completeness.h"
+#include "core/classfile/fillmarks.h"
 #include "core/documents/document.h"
 #include "core/people/schooltemplate.h"
-#include "core/people/studentrecord.h"
 #include "core/print/sheetprinter.h"
 #include "core/render/renderer.h"
 #include "ui/app/mainwindow.h"
@@ -63,25 +60,17 @@ std::vector<TFWyborUczniow::Filled> PrintCommands::filledOf(const QStringList &k
     if (!work.open(QIODevice::ReadOnly))
         return out;  // the list then ticks everyone, as it did before it knew
     const QByteArray bytes = work.readAll();
-    const EntryIndex index = EntryIndex::of(bytes);
     SchoolTemplate schoolTemplate(m_env);
     schoolTemplate.clear();
     schoolTemplate.vFunWczytajSzablonDanychSzkoly();
-    DocumentSet docs;
+    // The same judgement as the tree's marks.
+    FillMarks marks;
+    marks.update(bytes, EntryIndex::of(bytes), &schoolTemplate);
     for (const QString &key : keys) {
+        const StudentFill fill = marks.of(key);
         TFWyborUczniow::Filled filled{};
-        const qsizetype body = index.find(key);
-        if (body >= 0) {
-            const QStringList lines = linefile::split(ClassFile::entryAt(bytes, body).toByteArray());
-            LineCursor in(lines);
-            StudentRecord record;
-            record.readBlock(in);
-            record.key = key;
-            docs.readBlocks(in, record);
-            for (const DocumentType &type : catalogue::all())
-                filled[size_t(catalogue::index(type.id))] =
-                    completeness::isFilled(type.id, docs[type.id], record, &schoolTemplate);
-        }
+        for (const DocumentType &type : catalogue::all())
+            filled[size_t(catalogue::index(type.id))] = fill.filled(type.id);
         out.push_back(filled);
     }
     return out;
