@@ -3,6 +3,7 @@
 #include "core/classfile/classreview.h"
 #include "core/update/installerfiles.h"
 #include "platform/platform.h"
+#include "ui/render/pagezoom.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -283,6 +284,7 @@ bool Application::start(const QString &commandLine)
     m_mainWindow.vFunUstawTytul();
     if (m_settings.strFunWczytajDanaZPlikuUstawien(Settings::kStrikeEmpty) == QLatin1String("TRUE"))
         m_mainWindow.WykreskujPusteCheckBox->setChecked(true);
+    m_mainWindow.previewZoom().load();
     // The two page pictures of the preview.
     m_renderer.setView(&m_mainWindow);
     m_renderer.vFunPrzygotujStrony();
