@@ -128,7 +128,7 @@ TFDokument &Application::editor(DocId id)
 {
     std::unique_ptr<TFDokument> &editor = m_editors[size_t(catalogue::index(id))];
     if (!editor) {
-        const EditorServices services{&m_env, &m_classFile, &m_student, &m_documents, &m_schoolTemplate};
+        const EditorServices services{&m_env, &m_classFile, &m_student, &m_documents, &m_schoolTemplate, &m_settings};
         editor = std::make_unique<TFDokument>(id, services, &m_mainWindow);
     }
     return *editor;
