@@ -3,6 +3,7 @@
 #include "core/classfile/classreview.h"
 #include "core/update/installerfiles.h"
 #include "platform/platform.h"
+#include "ui/app/windowgeometry.h"
 #include "ui/render/pagezoom.h"
 
 #include <QCheckBox>
@@ -86,6 +87,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_studentDialog.onListReloadFailed = [this] { m_mainWindow.setCurrentFile(QString()); };
     m_mainWindow.attach({&m_settings, &m_classFile, &m_student, &m_documents, &m_renderer});
     m_mainWindow.onNormalEnd = [this] {
+        windowgeometry::store(m_mainWindow, m_settings);
         // Changes that could not be saved stay for the next start to offer back.
         if (!m_mainWindow.modified())
             m_owner.discard();
@@ -307,5 +309,5 @@ bool Application::start(const QString &commandLine)
 
 void Application::show()
 {
-    m_mainWindow.showMaximized();
+    windowgeometry::show(m_mainWindow, m_settings);
 }
