@@ -4,11 +4,14 @@
 #include "core/documents/document.h"
 #include "core/documents/layout.h"
 #include "core/people/schooltemplate.h"
+#include "core/data/settings.h"
 #include "core/people/studentrecord.h"
 #include "testenv.h"
 #include "ui/documents/memoedit.h"
+#include "ui/render/pagezoom.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -22,6 +25,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "keyboard.h"
 
@@ -603,3 +607,105 @@ TEST_F(EditorTest, FillButtonsShowWhatTheyCopied)
 }
 
 }  // namespace
+
+namespace {
+
+// The editors keep their zoom in the settings file of the data folder.
+struct EditorZoomTest : EditorTest
+{
+    Settings settings{t.env};
+
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        writeBytes(t.dataFile(QStringLiteral("ustawienia.set")), "");
+        services.settings = &settings;
+    }
+    QString stored()
+    {
+        Settings fresh(t.env);
+        return fresh.strFunWczytajDanaZPlikuUstawien(PageZoom::kEditorKey);
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorZoomTest, ThePageItsFieldsAndTheirFontsZoomTogetherAndCtrl0PutsThemBack)
+{
+    TFDokument &e = open(DocId::ArkuszStr4b);
+    const DocumentLayout &layout = layouts::of(DocId::ArkuszStr4b);
+    struct Shown
+    {
+        QWidget *field;
+        QRect rect;
+        int pixels;
+    };
+    std::vector<Shown> actual;
+    for (const LayoutObject &o : layout.objects) {
+        if (QWidget *w = e.field(o.name))
+            actual.push_back({w, w->geometry(), w->font().pixelSize()});
+    }
+    ASSERT_GT(actual.size(), 10u);
+    auto *grade = fieldOf<QComboBox>("ZMIENNA_EduOcn11_DATA_COMBOBOX");
+    grade->setCurrentIndex(2);
+    QWidget *viewport = e.pageScroll(1)->viewport();
+    const QPoint mouse = grade->mapTo(viewport, QPoint(5, 5));
+
+    // Two notches of Ctrl and the wheel over a grade: 125 %, the grade as it was.
+    for (int i = 0; i < 2; ++i) {
+        QWheelEvent turn(QPointF(5, 5), grade->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                         Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grade, &turn);
+    }
+    EXPECT_EQ(grade->currentIndex(), 2);
+    EXPECT_DOUBLE_EQ(e.zoom().scale(), 1.25);
+    EXPECT_EQ(stored(), QStringLiteral("125"));
+    EXPECT_EQ(e.pageScroll(1)->widget()->size(), layout.editorPage * 1.25);
+    for (const Shown &s : actual) {
+        SCOPED_TRACE(s.field->objectName().toStdString());
+        const QRect now = s.field->geometry();
+        EXPECT_NEAR(now.left(), s.rect.left() * 1.25, 1.5);
+        EXPECT_NEAR(now.top(), s.rect.top() * 1.25, 1.5);
+        EXPECT_NEAR(now.width(), s.rect.width() * 1.25, 2.5);
+        EXPECT_NEAR(now.height(), s.rect.height() * 1.25, 2.5);
+        EXPECT_NEAR(s.field->font().pixelSize(), s.pixels * 1.25, 1);
+    }
+    // The page grew around the mouse: the grade is still under it.
+    EXPECT_NEAR(grade->mapTo(viewport, QPoint(5, 5)).y(), mouse.y(), 3);
+    EXPECT_GT(e.pageScroll(1)->verticalScrollBar()->value(), 0);
+
+    QTest::keyClick(grade, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(e.zoom().scale(), 1.0);
+    EXPECT_EQ(stored(), QStringLiteral("100"));
+    EXPECT_EQ(e.pageScroll(1)->widget()->size(), layout.editorPage);
+    for (const Shown &s : actual) {
+        EXPECT_EQ(s.field->geometry(), s.rect) << s.field->objectName().toStdString();
+        EXPECT_EQ(s.field->font().pixelSize(), s.pixels) << s.field->objectName().toStdString();
+    }
+    QTest::keyClick(grade, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(e.zoom().scale(), 1.1);
+    EXPECT_EQ(grade->currentIndex(), 2);
+}
+
+TEST_F(EditorZoomTest, FitFillsTheViewsWidthAndTheNextEditorStartsWithTheStoredZoom)
+{
+    TFDokument &first = open(DocId::Klasa1);
+    first.zoom().fitAction()->trigger();
+    QCoreApplication::processEvents();
+    QScrollArea *view = first.pageScroll(1);
+    EXPECT_EQ(view->widget()->width(), view->viewport()->width());
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(stored(), PageZoom::kFitValue);
+
+    TFDokument &next = open(DocId::ArkuszStr2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(next.zoom().fitsWidth());
+    EXPECT_EQ(next.pageScroll(1)->widget()->width(), next.pageScroll(1)->viewport()->width());
+
+    // What the editors cannot read is 100 %.
+    ASSERT_TRUE(settings.bFunZapiszDanaDoPlikuUstawien(PageZoom::kEditorKey, QStringLiteral("duzo")));
+    TFDokument &third = open(DocId::Wywiadowka);
+    EXPECT_DOUBLE_EQ(third.zoom().scale(), 1.0);
+    EXPECT_FALSE(third.zoom().fitsWidth());
+    EXPECT_EQ(third.pageScroll(1)->widget()->size(), layouts::of(DocId::Wywiadowka).editorPage);
+}

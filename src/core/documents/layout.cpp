@@ -51,10 +51,10 @@ const LayoutObject *DocumentLayout::find(const QString &name) const
     return it == index.constEnd() ? nullptr : &objects[*it];
 }
 
-QRect DocumentLayout::editorRect(const LayoutObject &o) const
+QRect DocumentLayout::editorRect(const LayoutObject &o, double zoom) const
 {
-    const double sx = double(editorPage.width()) / kPageWidth;
-    const double sy = double(editorPage.height()) / kPageHeight;
+    const double sx = double(editorPage.width()) / kPageWidth * zoom;
+    const double sy = double(editorPage.height()) / kPageHeight * zoom;
     const int l = qRound(o.left * sx), t = qRound(o.top * sy);
     const int r = qRound(o.right * sx), b = qRound(o.bottom * sy);
     return QRect(l, t, qMax(1, r - l), qMax(1, b - t));

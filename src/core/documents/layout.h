@@ -82,7 +82,8 @@ struct DocumentLayout
     QHash<QString, int> index;      // name -> position in objects
 
     const LayoutObject *find(const QString &name) const;
-    QRect editorRect(const LayoutObject &object) const;
+    // zoom: the editor's scale of its own page size.
+    QRect editorRect(const LayoutObject &object, double zoom = 1.0) const;
     // The print entries of a memo: one per line of its limit, evenly spaced.
     static QVector<MemoLineEntry> memoLineEntries(const LayoutObject &memo);
     static QChar memoLineSuffix(int line);  // '1'...'9', then 'A'...

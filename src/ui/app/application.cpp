@@ -3,6 +3,8 @@
 #include "core/classfile/classreview.h"
 #include "core/update/installerfiles.h"
 #include "platform/platform.h"
+#include "ui/app/windowgeometry.h"
+#include "ui/render/pagezoom.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -100,6 +102,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_studentDialog.onListReloadFailed = [this] { m_mainWindow.setCurrentFile(QString()); };
     m_mainWindow.attach({&m_settings, &m_classFile, &m_student, &m_documents, &m_renderer});
     m_mainWindow.onNormalEnd = [this] {
+        windowgeometry::store(m_mainWindow, m_settings);
         // Changes that could not be saved stay for the next start to offer back.
         if (!m_mainWindow.modified())
             m_owner.discard();
@@ -145,7 +148,7 @@ TFDokument &Application::editor(DocId id)
 {
     std::unique_ptr<TFDokument> &editor = m_editors[size_t(catalogue::index(id))];
     if (!editor) {
-        const EditorServices services{&m_env, &m_classFile, &m_student, &m_documents, &m_schoolTemplate};
+        const EditorServices services{&m_env, &m_classFile, &m_student, &m_documents, &m_schoolTemplate, &m_settings};
         editor = std::make_unique<TFDokument>(id, services, &m_mainWindow);
     }
     return *editor;
@@ -301,6 +304,7 @@ bool Application::start(const QString &commandLine)
     m_mainWindow.vFunUstawTytul();
     if (m_settings.strFunWczytajDanaZPlikuUstawien(Settings::kStrikeEmpty) == QLatin1String("TRUE"))
         m_mainWindow.WykreskujPusteCheckBox->setChecked(true);
+    m_mainWindow.previewZoom().load();
     // The two page pictures of the preview.
     m_renderer.setView(&m_mainWindow);
     m_renderer.vFunPrzygotujStrony();
@@ -323,5 +327,5 @@ bool Application::start(const QString &commandLine)
 
 void Application::show()
 {
-    m_mainWindow.showMaximized();
+    windowgeometry::show(m_mainWindow, m_settings);
 }

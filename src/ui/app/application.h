@@ -46,7 +46,7 @@ public:
     // handed to the copy of the program that is already running.
     bool start(const QString &commandLine);
     bool handedOver() const { return m_handedOver; }
-    // Shows the main window maximised.
+    // Shows the main window where it was left, maximised at the first start.
     void show();
 
     AppEnv &env() { return m_env; }

@@ -11,6 +11,8 @@
 #include "platform/platform.h"
 #include "ui/app/instance.h"
 #include "ui/app/treemarks.h"
+#include "ui/render/pagezoom.h"
+#include "ui/render/zoomedpage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,12 +83,23 @@ TFGlowna::TFGlowna(AppEnv &env, QWidget *parent)
     for (int i = 0; i < 2; ++i) {
         auto *scroll = new QScrollArea(PageControl);
         scroll->setWidgetResizable(false);
-        m_images[i] = new QLabel;
-        m_images[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_images[i] = new ZoomedPage;
         scroll->setWidget(m_images[i]);
         m_scrolls[i] = scroll;
         PageControl->addTab(scroll, i == 0 ? QStringLiteral("Strona 1") : QStringLiteral("Strona 2"));
     }
+    m_zoom = new PageZoom(this);
+    m_zoom->pageSize = [this](const QScrollArea *view) {
+        const ZoomedPage *page = m_images[view == m_scrolls[1] ? 1 : 0];
+        return page->pixmap().deviceIndependentSize().toSize();
+    };
+    for (QScrollArea *scroll : m_scrolls)
+        m_zoom->addView(scroll);
+    connect(m_zoom, &PageZoom::scaleChanged, this, [this](double scale) {
+        for (ZoomedPage *page : m_images)
+            page->setScale(scale);
+    });
+    PageControl->setCornerWidget(m_zoom->makeBar(PageControl));
     buildPopup();
     TreeView->installEventFilter(this);
     qApp->installEventFilter(this);
@@ -106,6 +119,12 @@ TFGlowna::~TFGlowna()
     // The tree outlives this part of the window while it is taken down, and
     // a change of its selection then must not read into it.
     disconnect(TreeView, nullptr, this, nullptr);
+}
+
+void TFGlowna::attach(const Services &services)
+{
+    m_services = services;
+    m_zoom->setStore(services.settings, PageZoom::kPreviewKey);
 }
 
 QString TFGlowna::caption()
@@ -801,6 +820,9 @@ bool TFGlowna::eventFilter(QObject *watched, QEvent *event)
 
 bool TFGlowna::FormMouseWheel(QWheelEvent *event, QWidget *over)
 {
+    // Ctrl with the wheel zooms, wherever the mouse is, as the wheel alone scrolls.
+    if (m_zoom->wheel(event, over))
+        return true;
     const int delta = event->angleDelta().y();
     if (delta == 0)
         return false;
@@ -872,16 +894,17 @@ void TFGlowna::selectPage(int index)
     PageControl->setCurrentIndex(index);
 }
 
+// Drawing scrolls to places of the unscaled page.
 void TFGlowna::setVerticalScroll(int value, bool firstPageOnly)
 {
     for (int i = 0; i < (firstPageOnly ? 1 : 2); ++i)
-        m_scrolls[i]->verticalScrollBar()->setValue(value);
+        m_scrolls[i]->verticalScrollBar()->setValue(qRound(value * m_zoom->scale()));
 }
 
 void TFGlowna::setHorizontalScroll(int value)
 {
     for (QScrollArea *scroll : m_scrolls)
-        scroll->horizontalScrollBar()->setValue(value);
+        scroll->horizontalScrollBar()->setValue(qRound(value * m_zoom->scale()));
 }
 
 void TFGlowna::showPages(const QImage &page1, const QImage &page2)
@@ -890,8 +913,8 @@ void TFGlowna::showPages(const QImage &page1, const QImage &page2)
     for (int i = 0; i < 2; ++i) {
         // Each image takes the size of its picture.
         m_images[i]->setPixmap(QPixmap::fromImage(*pages[i]));
-        m_images[i]->adjustSize();
     }
+    m_zoom->pageSizeChanged();
 }
 
 void TFGlowna::vFunWypelnijDrzewo(const QStringList &keys)

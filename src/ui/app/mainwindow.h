@@ -2,6 +2,7 @@
 
 #include "core/documents/catalogue.h"
 #include "core/render/renderer.h"
+#include "ui/render/zoomedpage.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
@@ -15,6 +16,7 @@ class ClassFile;
 class EntryIndex;
 class TreeMarks;
 class DocumentSet;
+class PageZoom;
 class Settings;
 class StudentRecord;
 class QAction;
@@ -46,7 +48,7 @@ public:
         DocumentSet *documents = nullptr;
         PageRenderer *renderer = nullptr;
     };
-    void attach(const Services &services) { m_services = services; }
+    void attach(const Services &services);
 
     static QString caption();  // "Drukowanie świadectw ..., wersja: 1.4.6"
 
@@ -74,7 +76,9 @@ public:
     void setHorizontalScroll(int value) override;
     void showPages(const QImage &page1, const QImage &page2) override;
     QScrollArea *pageScroll(int index) const { return m_scrolls[index]; }
-    QLabel *pageImage(int index) const { return m_images[index]; }
+    ZoomedPage *pageImage(int index) const { return m_images[index]; }
+    // The scale of both pages, kept in the settings file.
+    PageZoom &previewZoom() const { return *m_zoom; }
     // Sorts the keys into the tree's order and rebuilds the tree; the selection is lost.
     void vFunWypelnijDrzewo(const QStringList &keys);
     // The class's entries, whose filled documents the next tree shows.
@@ -232,5 +236,6 @@ private:
     quint64 m_lastWheelTime = 0;
     std::unique_ptr<TreeMarks> m_treeMarks;
     QScrollArea *m_scrolls[2] = {};
-    QLabel *m_images[2] = {};
+    ZoomedPage *m_images[2] = {};
+    PageZoom *m_zoom = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "ui/data/typingfilter.h"
 #include "ui/documents/editorpage.h"
 #include "ui/documents/memoedit.h"
+#include "ui/render/pagezoom.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,6 +110,13 @@ TFDokument::TFDokument(DocId id, const EditorServices &services, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
+    m_zoom = new PageZoom(this);
+    m_zoom->setStore(services.settings, PageZoom::kEditorKey);
+    m_zoom->pageSize = [this](const QScrollArea *) { return document().layout().editorPage; };
+    connect(m_zoom, &PageZoom::scaleChanged, this, [this](double scale) {
+        for (QScrollArea *scroll : m_scrolls)
+            static_cast<EditorPage *>(scroll->widget())->setZoom(scale);
+    });
     buildPages();
     buildBar();
     orderTabs();
@@ -157,6 +165,7 @@ void TFDokument::buildPages()
         buildFields(page, p);
         scroll->setWidget(page);
         m_scrolls.push_back(scroll);
+        m_zoom->addView(scroll);
         if (m_tabs) {
             const bool spaced = m_id == DocId::Konieca || m_id == DocId::Koniecawyr || p == 1;
             m_tabs->addTab(scroll, spaced ? QStringLiteral("Strona %1").arg(p) : QStringLiteral("Strona%1").arg(p));
@@ -177,7 +186,6 @@ void TFDokument::buildFields(EditorPage *page, int pageNumber)
 {
     const Document &doc = document();
     const DocumentLayout &layout = doc.layout();
-    const double scale = page->scale();
     struct Placed
     {
         QRect rect;
@@ -188,7 +196,6 @@ void TFDokument::buildFields(EditorPage *page, int pageNumber)
         if (o.page() != pageNumber || !fieldname::isVariable(o.name) || !doc.isSaved(o.name))
             continue;
         const QRect rect = layout.editorRect(o);
-        const QFont font = EditorPage::screenFont(o.font, scale);
         const QString name = o.name;
         QWidget *w = nullptr;
         switch (o.kind()) {
@@ -247,8 +254,7 @@ void TFDokument::buildFields(EditorPage *page, int pageNumber)
         default: continue;
         }
         w->setObjectName(name);
-        w->setFont(font);
-        w->setGeometry(rect);
+        page->place(w, o);
         markAsField(w, false);
         w->installEventFilter(this);
         m_fields.insert(name, w);
@@ -286,6 +292,7 @@ void TFDokument::buildBar()
     auto *bar = new QHBoxLayout;
     bar->setSpacing(6);
     static_cast<QVBoxLayout *>(layout())->addLayout(bar);
+    m_zoomBar = m_zoom->makeBar(this);
 
     if (type.isCertificate()) {
         LoadSchoolDataButton = button(QStringLiteral("LoadSchoolDataButton"), QStringLiteral("Załaduj szablon danych szkoły"));
@@ -336,6 +343,8 @@ void TFDokument::buildBar()
         }
     }
     bar->addStretch(1);
+    if (!m_barRows)
+        bar->addWidget(m_zoomBar, 0, Qt::AlignBottom);
     OKButton = button(QStringLiteral("OKButton"), QStringLiteral("OK"));
     AnulujButton = button(QStringLiteral("AnulujButton"), QStringLiteral("Anuluj"));
     for (QPushButton *b : {OKButton, AnulujButton})
@@ -361,13 +370,15 @@ void TFDokument::arrangeBar(bool narrow)
     if (!m_barRows)
         return;
     // One row as on a wide screen; on a narrow one the check box and the
-    // clearing go below the choices, so that "OK" and "Anuluj" stay in sight.
+    // clearing go below the choices, and the zoom below them, so that "OK"
+    // and "Anuluj" stay in sight.
     const struct
     {
         QWidget *widget;
         int wideColumn, narrowRow, narrowColumn, narrowSpan;
     } places[] = {{CertificateChoice, 0, 0, 0, 1}, {ColumnChoice, 1, 0, 1, 1}, {LoadCertificateButton, 2, 0, 2, 1},
-                  {NamesCheck, 3, 1, 0, 2},        {ClearButton, 4, 1, 2, 1}};
+                  {NamesCheck, 3, 1, 0, 2},        {ClearButton, 4, 1, 2, 1},
+                  {m_zoomBar, 5, 2, 0, 3}};
     for (const auto &p : places) {
         m_barRows->removeWidget(p.widget);
         if (narrow)
@@ -454,6 +465,7 @@ void TFDokument::FormShow()
 {
     m_shown = document();
     refresh();
+    m_zoom->load();
     const DocumentType &type = catalogue::type(m_id);
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     if (type.isCertificate()) {
@@ -589,6 +601,8 @@ bool TFDokument::eventFilter(QObject *watched, QEvent *event)
     }
     if (!scroll)
         return QDialog::eventFilter(watched, event);
+    if (m_zoom->wheel(wheel, static_cast<QWidget *>(watched)))
+        return true;
     const QPoint pixels = wheel->pixelDelta().isNull() ? wheel->angleDelta() : wheel->pixelDelta();
     if (pixels.y() != 0)
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() - pixels.y());

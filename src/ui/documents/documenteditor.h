@@ -13,6 +13,7 @@ class AppEnv;
 class ClassFile;
 class DocumentSet;
 class EditorPage;
+class PageZoom;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -21,6 +22,7 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class SchoolTemplate;
+class Settings;
 class StudentRecord;
 
 // What every document editor works with; owned by the application.
@@ -31,6 +33,7 @@ struct EditorServices
     StudentRecord *student = nullptr;
     DocumentSet *documents = nullptr;
     SchoolTemplate *schoolTemplate = nullptr;
+    Settings *settings = nullptr;  // keeps the editors' zoom
 };
 
 // The editor of one document type: the blank's page or pages with the
@@ -53,6 +56,8 @@ public:
     QWidget *firstField() const;
     QScrollArea *pageScroll(int page) const;
     QTabWidget *tabs() const { return m_tabs; }
+    // The scale of the pages and their fields, one for all editors.
+    PageZoom &zoom() const { return *m_zoom; }
 
     // The bar; nullptr where the family has none of them.
     QPushButton *OKButton = nullptr;
@@ -100,6 +105,8 @@ private:
     DocId m_id;
     EditorServices m_services;
     QTabWidget *m_tabs = nullptr;
+    PageZoom *m_zoom = nullptr;
+    QWidget *m_zoomBar = nullptr;
     QGridLayout *m_barRows = nullptr;  // the choices of pages 2 to 5
     std::vector<QScrollArea *> m_scrolls;  // per page
     std::vector<QWidget *> m_fieldOrder;   // fields per page in reading order

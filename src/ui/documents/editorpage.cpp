@@ -37,15 +37,36 @@ double EditorPage::scale() const
     return double(m_layout.editorPage.height()) / DocumentLayout::kPageHeight;
 }
 
-QFont EditorPage::screenFont(const LayoutFont &f, double scale)
+QFont EditorPage::screenFont(const LayoutFont &f, double scale, double zoom)
 {
     QFont font(f.family);
-    font.setPixelSize(qMax(kSmallestPixels, qRound(f.size * scale)));
+    font.setPixelSize(qMax(1, qRound(qMax(kSmallestPixels, qRound(f.size * scale)) * zoom)));
     font.setBold(f.bold);
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
     font.setStrikeOut(f.strikeOut);
     return font;
+}
+
+void EditorPage::place(QWidget *field, const LayoutObject &object)
+{
+    m_fields.push_back({field, &object});
+    field->setFont(screenFont(object.font, scale(), m_zoom));
+    field->setGeometry(m_layout.editorRect(object, m_zoom));
+}
+
+void EditorPage::setZoom(double zoom)
+{
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    setFixedSize(m_layout.editorPage * zoom);
+    for (const Placed &p : m_fields) {
+        p.field->setFont(screenFont(p.object->font, scale(), zoom));
+        p.field->setGeometry(m_layout.editorRect(*p.object, zoom));
+    }
+    m_blank = QPixmap();
+    update();
 }
 
 void EditorPage::paintEvent(QPaintEvent *event)
@@ -73,7 +94,7 @@ void EditorPage::paintBlank(QPainter &p) const
     for (const LayoutObject &o : m_layout.objects) {
         if (o.page() != m_page || !drawnOnScreen(o))
             continue;
-        const QRect r = m_layout.editorRect(o);
+        const QRect r = m_layout.editorRect(o, m_zoom);
         switch (o.kind()) {
         case FieldKind::DottedLine:
             p.setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
@@ -87,7 +108,7 @@ void EditorPage::paintBlank(QPainter &p) const
             break;
         default: {
             p.setPen(Qt::black);
-            p.setFont(screenFont(o.font, s));
+            p.setFont(screenFont(o.font, s, m_zoom));
             const Qt::Alignment h = o.align == AlignCenter  ? Qt::AlignHCenter
                                     : o.align == AlignRight ? Qt::AlignRight
                                                             : Qt::AlignLeft;

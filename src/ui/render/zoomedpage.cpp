@@ -1,0 +1,52 @@
+#include "ui/render/zoomedpage.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+ZoomedPage::ZoomedPage(QWidget *parent) : QWidget(parent) {}
+
+QSize ZoomedPage::sizeHint() const
+{
+    const QSizeF size = m_pixmap.deviceIndependentSize();
+    return QSize(qRound(size.width() * m_scale), qRound(size.height() * m_scale));
+}
+
+void ZoomedPage::setPixmap(const QPixmap &pixmap)
+{
+    m_pixmap = pixmap;
+    m_shrunk = QPixmap();
+    resize(sizeHint());
+    update();
+}
+
+void ZoomedPage::setScale(double scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    m_shrunk = QPixmap();
+    resize(sizeHint());
+    update();
+}
+
+void ZoomedPage::paintEvent(QPaintEvent *event)
+{
+    if (m_pixmap.isNull())
+        return;
+    QPainter p(this);
+    if (m_scale == 1.0) {
+        p.drawPixmap(event->rect(), m_pixmap, event->rect());
+        return;
+    }
+    if (m_scale < 1.0) {
+        if (m_shrunk.isNull()) {
+            const qreal ratio = devicePixelRatioF();
+            m_shrunk = m_pixmap.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_shrunk.setDevicePixelRatio(ratio);
+        }
+        p.drawPixmap(0, 0, m_shrunk);
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect(), m_pixmap);
+}
