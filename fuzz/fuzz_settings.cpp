@@ -2,6 +2,8 @@
 // writing a key changes that key's lines only, after which it reads back.
 #include "core/data/linefile.h"
 #include "core/data/settings.h"
+#include "ui/app/windowgeometry.h"
+#include "ui/render/pagezoom.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -12,13 +14,21 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QString keys[] = {Settings::kStrikeEmpty, Settings::kSchoolTemplate, Settings::kMargins,
-                                   Settings::kRegisterFileType, QStringLiteral("<SERWER AKTUALIZACJI>")};
+                                   Settings::kRegisterFileType, QStringLiteral("<SERWER AKTUALIZACJI>"),
+                                   PageZoom::kPreviewKey, PageZoom::kEditorKey, windowgeometry::kKey};
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const QStringList lines = linefile::split(bytes);
     for (const QString &key : keys) {
         bool found = false;
         const QString value = Settings::valueIn(lines, key, &found);
         if (!found && !value.isEmpty())
+            __builtin_trap();
+        // The values read as the window reads them: a zoom in range or none, a geometry that round-trips.
+        if (const auto zoom = PageZoom::parse(value);
+            zoom && !zoom->fit && (zoom->percent < PageZoom::kSmallest || zoom->percent > PageZoom::kLargest))
+            __builtin_trap();
+        if (const auto geometry = windowgeometry::decode(value);
+            geometry && windowgeometry::decode(windowgeometry::encode(*geometry)) != geometry)
             __builtin_trap();
 
         const QString written = QStringLiteral("FALSE");
