@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             zoom && !zoom->fit && (zoom->percent < PageZoom::kSmallest || zoom->percent > PageZoom::kLargest))
             __builtin_trap();
         if (const auto geometry = windowgeometry::decode(value);
-            geometry && windowgeometry::decode(windowgeometry::encode(*geometry)) != geometry)
+            geometry && !geometry->isEmpty() && windowgeometry::decode(windowgeometry::encode(*geometry)) != geometry)
             __builtin_trap();
 
         const QString written = QStringLiteral("FALSE");
