@@ -11,6 +11,7 @@ packages=(
   cups cups-client cups-ipp-utils printer-driver-cups-pdf
   gpgv gnupg
   libquazip1-qt6-dev libfreexl-dev
+  qt6-translations-l10n
 )
 [ $# -eq 0 ] || packages=("$@")
 missing=()

@@ -2,6 +2,7 @@
 #include "core/data/codepage.h"
 #include "platform/linuxplatform.h"
 #include "ui/app/application.h"
+#include "ui/app/polish.h"
 #include "ui/app/qtdialogs.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
         return runCommand(argc, argv);
 
     QApplication app(argc, argv);
+    polish::install(app);
 
     if (!cp1250::isAvailable()) {
         QMessageBox::critical(nullptr, QStringLiteral("Błąd"),
