@@ -1,5 +1,6 @@
 #include "apptest.h"
 #include "core/data/linefile.h"
+#include "core/data/settings.h"
 #include "recordingdevice.h"
 
 #include <QCheckBox>
@@ -326,4 +327,30 @@ TEST(MainWindowSettings, WithTheDataDiskFullAFailedWriteIsShownOnceNotOnEveryCli
     EXPECT_EQ(readBytes(setFile), settings);
     // The choice holds for this run.
     EXPECT_TRUE(w.WykreskujPusteCheckBox->isChecked());
+}
+
+TEST_F(MainWindowTest, OpenStartsBesideTheOpenClassOrTheLastOne)
+{
+    const QString school = a.t.root.filePath(QStringLiteral("szkoła"));
+    QDir().mkpath(school);
+    const QString other = school + QStringLiteral("/2b.kdl");
+    writeBytes(other, classWith({QStringLiteral("Zieliński Piotr")}));
+    a.t.dialogs.fileAnswers = {other};
+    w->OtworzPlikToolButtonClick();
+    ASSERT_EQ(w->currentFile(), other);
+    EXPECT_EQ(a.t.dialogs.fileFolders.last(), a.t.root.path());
+
+    a.t.dialogs.fileAnswers = {std::nullopt};
+    w->OtworzPlikToolButtonClick();
+    EXPECT_EQ(a.t.dialogs.fileFolders.last(), school);
+
+    // With no class open, the folder of the last one, kept in the settings file.
+    w->NowyPlikToolButtonClick();
+    ASSERT_TRUE(w->currentFile().isEmpty());
+    a.t.dialogs.fileAnswers = {std::nullopt};
+    w->OtworzPlikToolButtonClick();
+    EXPECT_EQ(a.t.dialogs.fileFolders.last(), school);
+    QStringList settings;
+    ASSERT_TRUE(linefile::read(a.t.dataFile(QStringLiteral("ustawienia.set")), &settings));
+    EXPECT_EQ(Settings::valueIn(settings, TFGlowna::kClassFolderKey), school);
 }

@@ -126,7 +126,7 @@ TEST_F(ImportDialogTest, ByKeyboardStudentsOfAGimFileAreImportedOneAfterAnother)
     press(&dialog, Qt::Key_Tab);
     ASSERT_EQ(dialog.focusWidget(), dialog.WczytajPlikButton);
     press(&dialog, Qt::Key_Space);
-    EXPECT_EQ(t.dialogs.fileDialogs, QStringList{QStringLiteral("open:Wczytaj plik|Gimnazjum (*.gim);;CSV (*.csv)")});
+    EXPECT_EQ(t.dialogs.fileDialogs, QStringList{QStringLiteral("open:Wczytaj plik|Uczniowie (*.csv *.gim);;CSV (*.csv);;Gimnazjum (*.gim)")});
     EXPECT_EQ(items(), u8({"Nowak Anna", "zieliński marek", "Bez Bloku", "Wcięty Adam", "Znak Ewa"}));
     EXPECT_EQ(dialog.path(), gim);
     EXPECT_EQ(dialog.size(), QSize(283, 346));

@@ -4,6 +4,7 @@
 
 #include "core/data/appenv.h"
 #include "core/classfile/classfile.h"
+#include "core/data/codepage.h"
 #include "core/data/settings.h"
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"
@@ -413,13 +414,21 @@ void TFGlowna::openClassFile(const QString &path)
     TreeView->clear();
 }
 
+const QString TFGlowna::kClassFolderKey = QStringLiteral("<FOLDER OSTATNIEJ KLASY>");
+
 void TFGlowna::OtworzPlikToolButtonClick()
 {
     // A save that failed or was cancelled keeps the class that is open.
     if (!askToSaveChanges())
         return;
+    // Classes of one school lie side by side: start where the open or the last one lies.
+    QString folder;
+    if (!currentFile().isEmpty())
+        folder = QFileInfo(currentFile()).absolutePath();
+    else if (m_services.settings)
+        folder = m_services.settings->strFunWczytajDanaZPlikuUstawien(kClassFolderKey);
     const std::optional<QString> path =
-        m_env.dialogs().openFileName(QStringLiteral("Otwórz plik"), QString(), QStringLiteral("Kordaliva (*.kdl)"));
+        m_env.dialogs().openFileName(QStringLiteral("Otwórz plik"), folder, QStringLiteral("Kordaliva (*.kdl)"));
     if (path)
         openClassFile(*path);
 }
@@ -866,6 +875,11 @@ void TFGlowna::setCurrentFile(const QString &path)
     if (path == m_statusLine->text())
         return;
     m_statusLine->setText(path);
+    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    // The settings file holds one value a line in its code page.
+    if (!folder.isEmpty() && m_services.settings && cp1250::canEncode(folder) && !folder.contains(u'<') &&
+        !folder.contains(u'>'))
+        m_services.settings->bFunZapiszDanaJesliZmieniona(kClassFolderKey, folder);
     if (onClassStateChanged)
         onClassStateChanged();
 }

@@ -37,6 +37,8 @@ class TFGlowna : public QMainWindow, public PreviewView
     Q_OBJECT
 public:
     explicit TFGlowna(AppEnv &env, QWidget *parent = nullptr);
+    // Where the folder of the class last open is kept, for the open dialog.
+    static const QString kClassFolderKey;  // "<FOLDER OSTATNIEJ KLASY>"
     ~TFGlowna() override;
 
     // What the commands work on; owned by the application.

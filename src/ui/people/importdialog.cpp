@@ -114,7 +114,7 @@ void TFImport::WczytajPlikButtonClick()
     AddAllButton->setEnabled(false);
     const QString start = m_path.isEmpty() ? m_settings.strFunWczytajDanaZPlikuUstawien(kPathKey) : m_path;
     const std::optional<QString> chosen = m_env.dialogs().openFileName(
-        QStringLiteral("Wczytaj plik"), start, QStringLiteral("Gimnazjum (*.gim);;CSV (*.csv)"));
+        QStringLiteral("Wczytaj plik"), start, QStringLiteral("Uczniowie (*.csv *.gim);;CSV (*.csv);;Gimnazjum (*.gim)"));
     if (!chosen)
         return;
     m_path = *chosen;
