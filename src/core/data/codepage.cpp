@@ -78,4 +78,19 @@ QString describe(QChar c)
     return QStringLiteral("U+") + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
 }
 
+QChar baseLetter(QChar c)
+{
+    switch (c.unicode()) {
+    case u'ą': return u'a';
+    case u'ć': return u'c';
+    case u'ę': return u'e';
+    case u'ł': return u'l';
+    case u'ń': return u'n';
+    case u'ó': return u'o';
+    case u'ś': return u's';
+    case u'ź': case u'ż': return u'z';
+    default: return c;
+    }
+}
+
 }  // namespace cp1250

@@ -25,4 +25,7 @@ bool canEncode(const QString &text);
 // "U+0410": how an offending character is named in messages.
 QString describe(QChar c);
 
+// A lower-case Polish letter as its base letter ("ą" is "a", "ż" is "z"); any other character as it is.
+QChar baseLetter(QChar c);
+
 }  // namespace cp1250

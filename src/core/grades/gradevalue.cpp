@@ -1,5 +1,7 @@
 #include "core/grades/gradevalue.h"
 
+#include "core/data/codepage.h"
+
 #include <QStringList>
 
 namespace gradevalue {
@@ -9,17 +11,7 @@ QString folded(const QString &text)
     QString out;
     out.reserve(text.size());
     for (QChar c : text.trimmed().toLower()) {
-        switch (c.unicode()) {
-        case u'ą': c = u'a'; break;
-        case u'ć': c = u'c'; break;
-        case u'ę': c = u'e'; break;
-        case u'ł': c = u'l'; break;
-        case u'ń': c = u'n'; break;
-        case u'ó': c = u'o'; break;
-        case u'ś': c = u's'; break;
-        case u'ź': case u'ż': c = u'z'; break;
-        default: break;
-        }
+        c = cp1250::baseLetter(c);
         if (c.isSpace()) {
             if (out.endsWith(u' '))
                 continue;

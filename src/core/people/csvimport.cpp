@@ -24,19 +24,9 @@ QString folded(const QString &text)
     QString out;
     out.reserve(text.size());
     for (QChar c : text.trimmed().toLower()) {
-        switch (c.unicode()) {
-        case u'ą': c = u'a'; break;
-        case u'ć': c = u'c'; break;
-        case u'ę': c = u'e'; break;
-        case u'ł': c = u'l'; break;
-        case u'ń': c = u'n'; break;
-        case u'ó': c = u'o'; break;
-        case u'ś': c = u's'; break;
-        case u'ź': case u'ż': c = u'z'; break;
-        case u' ': case u'-': c = u'_'; break;
-        case u'.': continue;
-        default: break;
-        }
+        if (c == u'.')
+            continue;
+        c = c == u' ' || c == u'-' ? QChar(u'_') : cp1250::baseLetter(c);
         if (c == u'_' && out.endsWith(u'_'))
             continue;
         out += c;

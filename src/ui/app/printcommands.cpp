@@ -29,6 +29,20 @@ QString blanks(int n)
     return QStringLiteral("%1 blankietów świadectw").arg(n);
 }
 
+// The students of each document in the selection, in the order the documents
+// first come and the tree's order within each.
+std::vector<std::pair<DocId, QStringList>> partsOf(const std::vector<std::pair<QString, DocId>> &selection)
+{
+    std::vector<std::pair<DocId, QStringList>> parts;
+    for (const auto &[key, id] : selection) {
+        auto part = std::find_if(parts.begin(), parts.end(), [id = id](const auto &p) { return p.first == id; });
+        if (part == parts.end())
+            part = parts.insert(parts.end(), {id, QStringList()});
+        part->second << key;
+    }
+    return parts;
+}
+
 }  // namespace
 
 const QString PrintCommands::kTurnOverText =
@@ -79,18 +93,7 @@ std::vector<TFWyborUczniow::Filled> PrintCommands::filledOf(const QStringList &k
 void PrintCommands::previewSelection()
 {
     // Every part of the run, one after another, as the sheets will come out.
-    const auto selection = m_chooser.selection();
-    std::vector<DocId> kinds;
-    for (const auto &[key, id] : selection) {
-        if (std::find(kinds.begin(), kinds.end(), id) == kinds.end())
-            kinds.push_back(id);
-    }
-    for (const DocId id : kinds) {
-        QStringList keys;
-        for (const auto &[key, doc] : selection) {
-            if (doc == id)
-                keys << key;
-        }
+    for (const auto &[id, keys] : partsOf(m_chooser.selection())) {
         const DocumentType &type = catalogue::type(id);
         std::vector<StudentPages> pages;
         m_mainWindow.printing = true;
@@ -125,20 +128,10 @@ void PrintCommands::printMany(DocId preselected, bool toPdf)
         return;
     // Ordinary and distinction blanks are different paper: a part for each,
     // in the tree's order within it.
-    const auto selection = m_chooser.selection();
-    std::vector<DocId> kinds;
-    for (const auto &[key, id] : selection) {
-        if (std::find(kinds.begin(), kinds.end(), id) == kinds.end())
-            kinds.push_back(id);
-    }
-    for (const DocId id : kinds) {
-        QStringList part;
-        for (const auto &[key, doc] : selection) {
-            if (doc == id)
-                part << key;
-        }
+    const auto parts = partsOf(m_chooser.selection());
+    for (const auto &[id, part] : parts) {
         const DocumentType &type = catalogue::type(id);
-        if (kinds.size() > 1 && !toPdf) {
+        if (parts.size() > 1 && !toPdf) {
             const QString text = type.distinction ? kInsertDistinction.arg(blanks(int(part.size())))
                                                   : QStringLiteral("Włóż %1 %2")
                                                         .arg(blanks(int(part.size())),
