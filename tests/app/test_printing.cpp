@@ -100,6 +100,10 @@ TEST_F(PrintingTest, TheSelectedCertificateExportsToPdfThroughThePrintDialog)
             press(dialog, "DrukujButton");
         }});
     ASSERT_EQ(pdfprobe::pageCount(pdf), 2);
+    // The file dialog offered a name telling the class, the document and the student, beside the class.
+    ASSERT_FALSE(a.t.dialogs.proposals.isEmpty());
+    EXPECT_EQ(a.t.dialogs.proposals.last(),
+              a.t.root.filePath(QStringLiteral("klasa – MEN-I-17-2 klasa I – Nowak Jan.pdf")));
     const auto pages = pdfprobe::words(pdf);
     QStringList words;
     for (const auto &word : pages[0].words)

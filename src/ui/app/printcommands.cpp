@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProgressDialog>
 
@@ -114,7 +115,7 @@ void PrintCommands::printDrawn(const DocumentType &type, bool toPdf)
     std::vector<StudentPages> pages(1);
     pages[0].pages[0] = m_renderer.page(0);
     pages[0].pages[1] = m_renderer.page(1);
-    print(type, pages, toPdf);
+    print(type, pages, toPdf, m_mainWindow.selectedStudent());
 }
 
 void PrintCommands::printMany(DocId preselected, bool toPdf)
@@ -144,7 +145,7 @@ void PrintCommands::printMany(DocId preselected, bool toPdf)
         m_mainWindow.printing = true;
         const bool drawn = drawStudents(type.id, part, &pages);
         m_mainWindow.printing = false;
-        if (!drawn || !print(type, pages, toPdf))
+        if (!drawn || !print(type, pages, toPdf, part.size() == 1 ? part.first() : QString()))
             return;
     }
 }
@@ -179,8 +180,28 @@ bool PrintCommands::drawStudents(DocId id, const QStringList &keys, std::vector<
     return true;
 }
 
-bool PrintCommands::print(const DocumentType &type, const std::vector<StudentPages> &pages, bool toPdf)
+QString PrintCommands::pdfNameFor(const DocumentType &type, const QString &student) const
 {
+    // "klasa 2b – MEN-I-17-2 klasa I – Nowak Anna.pdf": whose and what, without a character a file name cannot hold.
+    QStringList parts;
+    const QString classFile = m_mainWindow.currentFile();
+    if (!classFile.isEmpty())
+        parts << QFileInfo(classFile).completeBaseName();
+    parts << type.treeLabel;
+    if (!student.isEmpty())
+        parts << student;
+    QString name = parts.join(QStringLiteral(" – "));
+    for (const QChar bad : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
+        name.replace(bad, u'-');
+    return name + QStringLiteral(".pdf");
+}
+
+bool PrintCommands::print(const DocumentType &type, const std::vector<StudentPages> &pages, bool toPdf,
+                          const QString &student)
+{
+    m_dialog.pdfName = pdfNameFor(type, student);
+    m_dialog.pdfFolder =
+        m_mainWindow.currentFile().isEmpty() ? QString() : QFileInfo(m_mainWindow.currentFile()).absolutePath();
     m_dialog.setPreset(type);
     m_dialog.setToPdf(toPdf);
     if (m_dialog.exec() != QDialog::Accepted)

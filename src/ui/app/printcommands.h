@@ -47,7 +47,10 @@ private:
     void previewSelection();
     bool drawStudents(DocId id, const QStringList &keys, std::vector<StudentPages> *pages);
     // False when nothing more should follow (cancelled, failed).
-    bool print(const DocumentType &type, const std::vector<StudentPages> &pages, bool toPdf);
+    bool print(const DocumentType &type, const std::vector<StudentPages> &pages, bool toPdf,
+               const QString &student = QString());
+    // The PDF's name the file dialog proposes.
+    QString pdfNameFor(const DocumentType &type, const QString &student) const;
 
     AppEnv &m_env;
     ClassFile &m_classFile;

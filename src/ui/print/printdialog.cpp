@@ -566,7 +566,13 @@ bool TFDrukuj::pagesFitOrConfirmed()
 bool TFDrukuj::askPdfPath()
 {
     Dialogs &dialogs = m_env.dialogs();
-    const QString proposal = m_pdfPath.isEmpty() ? QDir::home().filePath(QStringLiteral("wydruk.pdf")) : m_pdfPath;
+    QString proposal = m_pdfPath.isEmpty() ? QDir::home().filePath(QStringLiteral("wydruk.pdf")) : m_pdfPath;
+    if (!pdfName.isEmpty()) {
+        const QString folder = !m_pdfPath.isEmpty()   ? QFileInfo(m_pdfPath).absolutePath()
+                               : !pdfFolder.isEmpty() ? pdfFolder
+                                                      : QDir::homePath();
+        proposal = QDir(folder).filePath(pdfName);
+    }
     const std::optional<QString> chosen = dialogs.saveFileName(QStringLiteral("Drukuj do pliku PDF"), proposal,
                                                                QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (!chosen || chosen->isEmpty())

@@ -45,6 +45,10 @@ public:
     PrintChoice choice() const;
     // The choice the dialog would open with for the preset document, without showing it.
     PrintChoice openingChoice();
+    // What the PDF's file dialog proposes: this name, in the folder of the last
+    // PDF or else in pdfFolder. Without a name, the last file again.
+    QString pdfName;
+    QString pdfFolder;
 
     // The settings key remembering the set last chosen for a paper and
     // orientation: "<MARGINESY A4 pionowa>".
