@@ -5,6 +5,9 @@
 #include "core/grades/certificatepair.h"
 #include "core/grades/gradetable.h"
 #include "core/grades/gradevalue.h"
+#include "testenv.h"
+#include "core/people/schooltemplate.h"
+#include "core/documents/transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,38 @@ TEST(CertificatePair, MoveCopiesEverySharedFieldAndTouchesNothingElse)
     EXPECT_FALSE(certificatepair::isFilled(docs[DocId::Klasa1wyr]));
 }
 
+// "promocj" is never printed without its ending on a certificate being filled.
+TEST(PromotionEnding, AnEmptyEndingIsFilledAsTheSentenceReads)
+{
+    const QString refused = QStringLiteral("ZMIENNA_TakNieOtrzymal_STR1_DATA_EDIT");
+    struct Case
+    {
+        DocId id;
+        const char *no;      // before "otrzymał"
+        const char *ending;  // as it was
+        bool filled;
+        const char *after;
+    } const cases[] = {
+        {DocId::Klasa1, "", "", true, "ę"},       {DocId::Klasa2a, "", "", true, "ę"},
+        {DocId::Klasa1, "nie", "", true, "i"},    {DocId::Klasa1, "Nie ", "", true, "i"},
+        {DocId::Klasa1, "", "e", false, "e"},     {DocId::Klasa1wyr, "", "", false, ""},
+        {DocId::Koniec, "", "", false, ""},
+    };
+    for (const Case &c : cases) {
+        Document d(c.id);
+        d.setText(refused, QString::fromUtf8(c.no));
+        d.setText(kPromotion, QString::fromUtf8(c.ending));
+        EXPECT_EQ(transfer::fillPromotionEnding(d), c.filled) << catalogue::type(c.id).idName.toStdString() << c.no;
+        EXPECT_EQ(d.text(kPromotion), QString::fromUtf8(c.after)) << catalogue::type(c.id).idName.toStdString() << c.no;
+    }
+    // The template's load fills it too.
+    Document loaded(DocId::Klasa2);
+    TestEnv t;
+    SchoolTemplate schoolTemplate(t.env);
+    transfer::loadSchoolTemplate(loaded, schoolTemplate);
+    EXPECT_EQ(loaded.text(kPromotion), QStringLiteral("ę"));
+}
+
 TEST(GradeTableColumns, BehaviourFirstThenTheFormsSubjectsByTheirPrintedNames)
 {
     GradeTable first(kClassOne);
@@ -243,6 +278,14 @@ TEST_F(GradeTableTest, GradesThatEarnADistinctionMoveTheStudentAtSaveAndNotBefor
     for (const QString &key : {QStringLiteral("Adamska Ewa"), QStringLiteral("Zieliński Piotr")})
         EXPECT_EQ(ClassFile::entryAt(after, EntryIndex::of(after).find(key)),
                   ClassFile::entryAt(klass, EntryIndex::of(klass).find(key)));
+}
+
+TEST_F(GradeTableTest, AStudentGivenGradesGetsTheEndingAfterPromocj)
+{
+    const int r = table.rowOf(QStringLiteral("Adamska Ewa"));
+    ASSERT_TRUE(table.set({{r, col(kPolish), QStringLiteral("3")}}));
+    const auto docs = documentsOf(saved(), QStringLiteral("Adamska Ewa"));
+    EXPECT_EQ((*docs)[DocId::Klasa1].text(kPromotion), QStringLiteral("ę"));
 }
 
 TEST_F(GradeTableTest, TheTeachersChoiceWinsOverTheGrades)

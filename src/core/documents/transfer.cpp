@@ -194,9 +194,22 @@ QVector<Row> certificateRows(const Document &certificate)
 
 }  // namespace
 
+bool transfer::fillPromotionEnding(Document &certificate)
+{
+    const QString ending = QStringLiteral("ZMIENNA_PromocjiE_STR1_DATA_EDIT");
+    if (!certificate.type().isCertificate() || !certificate.text(ending).trimmed().isEmpty())
+        return false;
+    const bool refused =
+        certificate.text(QStringLiteral("ZMIENNA_TakNieOtrzymal_STR1_DATA_EDIT")).trimmed().compare(
+            QLatin1String("nie"), Qt::CaseInsensitive) == 0;
+    // setText refuses a field the blank has not.
+    return certificate.setText(ending, refused ? QStringLiteral("i") : QStringLiteral("ę"));
+}
+
 void transfer::loadSchoolTemplate(Document &document, const SchoolTemplate &schoolTemplate)
 {
     if (document.type().isCertificate()) {
+        fillPromotionEnding(document);
         // setText refuses the fields this certificate does not have.
         for (const Pair &p : kCertificateTemplate)
             document.setText(QLatin1String(p.to), schoolTemplate.value(QLatin1String(p.from)));

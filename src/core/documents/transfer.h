@@ -10,6 +10,10 @@ namespace transfer {
 // also when the template field is empty; fields the document lacks are skipped.
 // Does nothing for other documents.
 void loadSchoolTemplate(Document &document, const SchoolTemplate &schoolTemplate);
+// The one letter after "promocj" on a plain certificate of class I or II, when
+// empty: "ę" ("otrzymał promocję"), "i" after "nie" ("nie otrzymał promocji").
+// False when the certificate has no such field or it holds something.
+bool fillPromotionEnding(Document &certificate);
 // "Wczytaj dane ze starego arkusza": ArkuszStr1's current values into ArkuszStr1b,
 // with the two renamed fields; student-derived fields, place of birth and
 // specialisation are not copied.

@@ -1,5 +1,7 @@
 #include "core/grades/certificatepair.h"
 
+#include "core/documents/transfer.h"
+
 #include "core/documents/completeness.h"
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"
@@ -87,6 +89,8 @@ QStringList move(DocumentSet &documents, DocId from, DocId to, bool copy)
             target.setText(o.name, source.text(o.name));
         source.setText(o.name, QString());
     }
+    if (copy && isFilled(target))
+        transfer::fillPromotionEnding(target);
     return kept;
 }
 

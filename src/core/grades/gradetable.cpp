@@ -1,5 +1,7 @@
 #include "core/grades/gradetable.h"
 
+#include "core/documents/transfer.h"
+
 #include "core/classfile/classfile.h"
 #include "core/data/linecursor.h"
 #include "core/data/linefile.h"
@@ -511,6 +513,9 @@ GradeTable::Save GradeTable::prepare(const QByteArray &classBytes) const
             if (renamed(c) || (!r.values[c].trimmed().isEmpty() && d.text(col.nameField).trimmed().isEmpty()))
                 d.setText(col.nameField, m_names[c]);
         }
+        // A certificate being filled reads "otrzymał promocję", not "promocj".
+        if (std::any_of(r.values.begin(), r.values.end(), [](const QString &v) { return !v.trimmed().isEmpty(); }))
+            transfer::fillPromotionEnding(d);
         bool ok = true;
         QChar bad;
         QByteArray entry = linefile::join(ClassFile::entryLinesOf(r.key, record, docs), &ok, &bad);
