@@ -110,7 +110,8 @@ TEST_F(EditorTest, EveryDocumentHasItsFieldsInReadingOrder)
     for (const DocumentType &type : catalogue::all()) {
         SCOPED_TRACE(type.idName.toStdString());
         TFDokument &e = open(type.id);
-        EXPECT_EQ(e.windowTitle(), type.caption);
+        // The form's caption and whose document it is.
+        EXPECT_EQ(e.windowTitle(), type.caption + QStringLiteral(" — ") + student.key);
         EXPECT_EQ(e.objectName(), QStringLiteral("TF") + type.idName);
         EXPECT_TRUE(e.OKButton->isDefault());
         const DocumentLayout &layout = layouts::of(type.id);

@@ -467,6 +467,9 @@ void TFDokument::FormShow()
     refresh();
     m_zoom->load();
     const DocumentType &type = catalogue::type(m_id);
+    // Whose document it is, so that two students' look-alike forms are never mixed up.
+    const QString student = m_services.student ? m_services.student->key : QString();
+    setWindowTitle(student.isEmpty() ? type.caption : type.caption + QStringLiteral(" — ") + student);
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     if (type.isCertificate()) {
         resize(width(), screen.height() - 50);
@@ -519,7 +522,7 @@ bool TFDokument::changed() const
 void TFDokument::reject()
 {
     if (changed()) {
-        if (!m_services.env->dialogs().ask(QStringLiteral("Czy chcesz odrzucić wprowadzone zmiany ?"), windowTitle(),
+        if (!m_services.env->dialogs().ask(QStringLiteral("Czy chcesz odrzucić wprowadzone zmiany ?"), catalogue::type(m_id).caption,
                                            MsgIcon::Question))
             return;
         document() = *m_shown;
