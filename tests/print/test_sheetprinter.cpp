@@ -3,6 +3,7 @@
 #include "cupsqueues.h"
 #include "testenv.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
@@ -393,6 +394,9 @@ TEST_F(PrintTest, DuplexIsOneTwoSidedJobStudentAfterStudent)
     EXPECT_EQ(printer.sent(), 3);
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     ASSERT_EQ(printer.jobNames().size(), 1);
+    // Two programs printing in the same millisecond still name their jobs apart.
+    const QString process = QString::number(QCoreApplication::applicationPid() % 100000).rightJustified(5, u'0');
+    EXPECT_TRUE(printer.jobNames()[0].endsWith(process + QStringLiteral("-1"))) << printer.jobNames()[0].toStdString();
     const QString pdf = jobPdf(printer.jobNames()[0]);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(pdfprobe::pageTexts(pdf), expectedWords(token, {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}));

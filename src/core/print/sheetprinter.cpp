@@ -2,6 +2,7 @@
 
 #include "core/print/pageoutput.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPainter>
 #include <QPrinter>
@@ -47,8 +48,9 @@ SheetGeometry geometryOf(const PrintChoice &choice, int page, bool onePage)
     return g;
 }
 
-// The time of day to the millisecond, never the same twice in a run: jobs
-// of one document are told apart by it in the queue and in file names.
+// The time of day to the millisecond, never the same twice in a run, and the
+// process: jobs of one document are told apart by it in the queue and in file
+// names, also when two programs print in the same millisecond.
 QString uniqueStamp()
 {
     static qint64 last = 0;
@@ -56,7 +58,8 @@ QString uniqueStamp()
     if (now <= last)
         now = last + 1;
     last = now;
-    return QDateTime::fromMSecsSinceEpoch(now).toString(QStringLiteral("HHmmsszzz"));
+    return QDateTime::fromMSecsSinceEpoch(now).toString(QStringLiteral("HHmmsszzz")) +
+           QString::number(QCoreApplication::applicationPid() % 100000).rightJustified(5, u'0');
 }
 
 QString paperName(const PrintChoice &choice)

@@ -41,7 +41,7 @@ public:
     // After each student's sheet (side) is sent: false cancels what is left.
     // total counts every sheet side of the print, so two jobs count each student twice.
     std::function<bool(int done, int total)> progress;
-    // Names the jobs in the queue: "Kordaliva <documentName> <time>-<job>".
+    // Names the jobs in the queue: "Kordaliva <documentName> <time><process>-<job>".
     QString documentName;
     // When set, draws each side in place of the student's page picture (a
     // test sheet): the painter's origin lies offset device pixels from the
