@@ -114,6 +114,12 @@ TEST_F(TreeMarksTest, FilledDocumentsAreShownAndCountedWhileLabelsStay)
     EXPECT_EQ(shownStudent(anna), QStringLiteral("Kowalska Anna (świadectwa: 0, arkusz: 0)"));
     // The separator stays empty.
     EXPECT_EQ(TreeMarks::shownText(studentNode(jan)->child(13)), QString());
+    // Whatever the narrow tree cuts off is whole in the tooltips.
+    EXPECT_EQ(studentNode(jan)->toolTip(0), QStringLiteral("Nowak Jan (świadectwa: 1, arkusz: 1)"));
+    EXPECT_EQ(studentNode(jan)->child(2)->toolTip(0),
+              catalogue::type(DocId::Klasa2).caption + QStringLiteral(" (wypełnione)"));
+    EXPECT_EQ(studentNode(anna)->child(0)->toolTip(0),
+              catalogue::type(DocId::Klasa1).caption + QStringLiteral(" (puste)"));
 
     // The nodes keep their labels: the commands find and read them as before.
     EXPECT_EQ(treeKeys(*w), (QStringList{anna, jan}));

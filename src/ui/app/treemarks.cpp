@@ -61,9 +61,14 @@ void TreeMarks::apply(QTreeWidgetItem *student, const QString &key) const
                      QStringLiteral("%1 (świadectwa: %2, arkusz: %3)")
                          .arg(student->text(0), QString::number(fill.certificates()),
                               QString::number(fill.sheetPages())));
+    // The whole of what the narrow tree may cut off.
+    student->setToolTip(0, student->data(0, kShownRole).toString());
     for (int i = 0; i < student->childCount(); ++i) {
         QTreeWidgetItem *node = student->child(i);
         const DocumentType *type = catalogue::byTreeLabel(node->text(0));
+        if (type)
+            node->setToolTip(0, type->caption + (fill.filled(type->id) ? QStringLiteral(" (wypełnione)")
+                                                                        : QStringLiteral(" (puste)")));
         if (type && fill.filled(type->id)) {
             QFont bold = node->font(0);
             bold.setBold(true);
