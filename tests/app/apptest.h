@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/documents/catalogue.h"
+
 #include "httpserver.h"
 #include "testenv.h"
 #include "ui/app/application.h"
@@ -27,6 +29,13 @@ struct AppTest
     {
         writeLines(t.programFile(QStringLiteral("pliki_katalogi.set")), {QStringLiteral("<PLIK>ustawienia.set")});
         writeBytes(t.programFile(QStringLiteral("ustawienia.set")), "");
+    }
+    // Every document has a calibration, so that showing one asks nothing.
+    void calibrateEveryDocument()
+    {
+        for (const DocumentType &type : catalogue::all())
+            writeLines(t.dataFile(QString(type.calibrationFile).replace(u'\\', u'/')),
+                       {QStringLiteral("<ZMIENNA_ImieNazwisko_STR1_DATA_EDIT>100,0,700,300,Times New Roman,12,0,0,0,0,0")});
     }
     Application &make()
     {

@@ -29,10 +29,7 @@ struct GradeCommandsTest : ::testing::Test
 
     void SetUp() override
     {
-        // Every certificate has a calibration, so that showing one asks nothing.
-        for (const DocumentType &type : catalogue::all())
-            writeLines(a.t.dataFile(QString(type.calibrationFile).replace(u'\\', u'/')),
-                       {QStringLiteral("<ZMIENNA_ImieNazwisko_STR1_DATA_EDIT>100,0,700,300,Times New Roman,12,0,0,0,0,0")});
+        a.calibrateEveryDocument();
         writeBytes(a.t.dataFile(QStringLiteral("ustawienia.set")),
                    "<SZABLON DANYCH SZKOLY>TRUE\r\n<USTAW SKOJARZENIE PLIKOW Z PROGRAMEM>FALSE\r\n");
         const QString path = a.t.root.filePath(QStringLiteral("klasa.kdl"));

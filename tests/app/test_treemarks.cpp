@@ -34,10 +34,7 @@ struct TreeMarksTest : ::testing::Test
 
     void SetUp() override
     {
-        // Every document can be drawn, so that selecting one asks nothing.
-        for (const DocumentType &type : catalogue::all())
-            writeLines(a.t.dataFile(QString(type.calibrationFile).replace(u'\\', u'/')),
-                       {QStringLiteral("<ZMIENNA_ImieNazwisko_STR1_DATA_EDIT>100,0,700,300,Times New Roman,12,0,0,0,0,0")});
+        a.calibrateEveryDocument();
         writeBytes(a.t.dataFile(QStringLiteral("ustawienia.set")),
                    "<SZABLON DANYCH SZKOLY>TRUE\r\n<USTAW SKOJARZENIE PLIKOW Z PROGRAMEM>FALSE\r\n");
         const QString path = a.t.root.filePath(QStringLiteral("klasa.kdl"));

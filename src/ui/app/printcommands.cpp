@@ -4,10 +4,10 @@
 #include "core/data/appenv.h"
 #include "core/classfile/fillmarks.h"
 #include "core/documents/document.h"
-#include "core/people/schooltemplate.h"
 #include "core/print/sheetprinter.h"
 #include "core/render/renderer.h"
 #include "ui/app/mainwindow.h"
+#include "ui/app/treemarks.h"
 #include "ui/print/batchpreview.h"
 
 #include <QApplication>
@@ -70,17 +70,9 @@ PrintCommands::PrintCommands(AppEnv &env, Settings &settings, ClassFile &classFi
 
 std::vector<TFWyborUczniow::Filled> PrintCommands::filledOf(const QStringList &keys)
 {
+    // The tree's marks judged every entry as it was last read: the list says the same.
+    const FillMarks &marks = m_mainWindow.treeMarks().marks();
     std::vector<TFWyborUczniow::Filled> out;
-    QFile work(m_classFile.strFunSciezkaPlikuRoboczego());
-    if (!work.open(QIODevice::ReadOnly))
-        return out;  // the list then ticks everyone, as it did before it knew
-    const QByteArray bytes = work.readAll();
-    SchoolTemplate schoolTemplate(m_env);
-    schoolTemplate.clear();
-    schoolTemplate.vFunWczytajSzablonDanychSzkoly();
-    // The same judgement as the tree's marks.
-    FillMarks marks;
-    marks.update(bytes, EntryIndex::of(bytes), &schoolTemplate);
     for (const QString &key : keys) {
         const StudentFill fill = marks.of(key);
         TFWyborUczniow::Filled filled{};

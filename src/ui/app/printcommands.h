@@ -42,7 +42,7 @@ public:
         showPreview;
 
 private:
-    // What each student has filled, read from the working copy in one pass.
+    // What each student has filled, as the tree marks it.
     std::vector<TFWyborUczniow::Filled> filledOf(const QStringList &keys);
     void previewSelection();
     bool drawStudents(DocId id, const QStringList &keys, std::vector<StudentPages> *pages);
