@@ -28,7 +28,9 @@ struct AppTest
     AppTest()
     {
         writeLines(t.programFile(QStringLiteral("pliki_katalogi.set")), {QStringLiteral("<PLIK>ustawienia.set")});
-        writeBytes(t.programFile(QStringLiteral("ustawienia.set")), "");
+        // A start without a file opens no class, whatever an earlier start of the
+        // test opened; the reopening of the last class has tests of its own.
+        writeBytes(t.programFile(QStringLiteral("ustawienia.set")), "<OTWIERAJ OSTATNIA KLASE>FALSE\r\n");
     }
     // Every document has a calibration, so that showing one asks nothing.
     void calibrateEveryDocument()

@@ -411,7 +411,9 @@ TEST_F(CommandsTest, MenusAndToolbarHoldEveryCommandInOrder)
     }
     EXPECT_EQ(menus,
               (QStringList{
-                  QStringLiteral("&Plik: &Nowy plik &Otwórz plik | &Zapisz Zapisz &jako | &Szablon danych szkoły | &Koniec"),
+                  // The class the test opened is the last one.
+                  QStringLiteral("&Plik: &Nowy plik &Otwórz plik | &Zapisz Zapisz &jako | &Szablon danych szkoły | "
+                                 "&1 klasa.kdl | &Koniec"),
                   QStringLiteral("&Uczniowie: &Dodaj nowego ucznia &Edytuj dane wybranego ucznia &Usuń wybranego ucznia | "
                                  "&Sprawdź dane klasy"),
                   QStringLiteral("Ś&wiadectwa: &Edytuj wybrane świadectwo / dokument\tEnter &Drukuj wybrane świadectwo "
@@ -419,7 +421,7 @@ TEST_F(CommandsTest, MenusAndToolbarHoldEveryCommandInOrder)
                                  "P&rzepisz świadectwa do arkuszy ocen… | "
                                  "Eksportuj do &PDF Eksportuj do PDF dla wielu &uczniów"),
                   QStringLiteral("U&stawienia: Formatowanie &podstawowe ( tylko zmienne ) Formatowanie &zaawansowane ( "
-                                 "wszystkie obiekty )"),
+                                 "wszystkie obiekty ) | &Otwieraj ostatnią klasę przy starcie"),
                   QStringLiteral("Po&moc: &O programie &Sprawdź czy jest nowa wersja | &Instrukcja obsługi | &Wyślij "
                                  "wiadomość | &Logi programu | Inne &programy firmy Kestro")}));
     QStringList hints;

@@ -1,4 +1,5 @@
 #include "ui/app/polish.h"
+#include "ui/app/qtdialogs.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -6,6 +7,11 @@
 #include <QInputDialog>
 #include <QLocale>
 #include <QPushButton>
+#include <QAbstractProxyModel>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -49,6 +55,48 @@ TEST(PolishTest, QtsOwnDialogsArePolishOnAnySystem)
         QCoreApplication::removeTranslator(t);
         delete t;
     }
+    QLocale::setDefault(before);
+}
+
+// Qt writes a file's size and date in the system's locale, which is no
+// Polish one on most school servers and on CI.
+TEST(PolishTest, FileDialogWritesSizesAndDatesThePolishWay)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Klasa 2b.kdl"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(700, 'x'));
+    file.close();
+    const QDateTime when(QDate(2026, 12, 18), QTime(9, 5));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    file.close();
+
+    QString size, date;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QAbstractProxyModel *shown = dialog->proxyModel();
+        auto *files = shown ? qobject_cast<QFileSystemModel *>(shown->sourceModel()) : nullptr;
+        if (files) {
+            // The model reads the folder on a thread of its own.
+            QTest::qWaitFor([&] { return files->index(path).isValid() && files->size(files->index(path)) == 700; });
+            const QModelIndex name = shown->mapFromSource(files->index(path));
+            size = name.siblingAtColumn(1).data().toString();
+            date = name.siblingAtColumn(3).data().toString();
+        }
+        dialog->reject();
+    });
+    QtDialogs dialogs;
+    EXPECT_FALSE(dialogs.openFileName(QStringLiteral("Otwórz plik"), dir.path(), QStringLiteral("Kordaliva (*.kdl)")));
+    EXPECT_EQ(date, QLocale().toString(when, QLocale::ShortFormat));
+    EXPECT_TRUE(date.startsWith(QStringLiteral("18.12.2026"))) << date.toStdString();
+    EXPECT_EQ(size, QLocale().formattedDataSize(700));
+    EXPECT_FALSE(size.contains(QStringLiteral("bytes"))) << size.toStdString();
     QLocale::setDefault(before);
 }
 

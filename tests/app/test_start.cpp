@@ -8,6 +8,8 @@
 TEST(Start, FirstStartSetsUpTheDataFolderAndTheCaption)
 {
     AppTest a;
+    // The settings file as the installation brings it.
+    writeBytes(a.t.programFile(QStringLiteral("ustawienia.set")), "");
     Application &app = a.make();
     ASSERT_TRUE(app.start(QString()));
     EXPECT_TRUE(QFile::exists(a.t.dataFile(QStringLiteral("ustawienia.set"))));
@@ -67,7 +69,7 @@ TEST(Start, WithoutRightsTheRegistrationMessageIsShownThenLoggedAtEveryStart)
     EXPECT_EQ(logWhileShown.count("Program zosta\xB3 uruchomiony"), 1);  // second start: only the first entry yet
     EXPECT_EQ(readBytes(a.t.dataFile(QStringLiteral("logi.txt"))).count("-----\r\n"), 2);
     EXPECT_EQ(a.t.platform.registrations, 0);
-    EXPECT_EQ(readBytes(a.t.dataFile(QStringLiteral("ustawienia.set"))), "");
+    EXPECT_EQ(readBytes(a.t.dataFile(QStringLiteral("ustawienia.set"))), "<OTWIERAJ OSTATNIA KLASE>FALSE\r\n");
 }
 
 TEST(Start, AMissingInstallationListEndsTheProgramQuietly)

@@ -86,7 +86,7 @@ TEST(WindowGeometry, AStoredValueThatIsNoGeometryGivesAMaximisedWindow)
         TFGlowna &w = startShown(a).mainWindow();
         EXPECT_TRUE(w.isMaximized());
         EXPECT_TRUE(w.isVisible());
-        EXPECT_TRUE(a.t.dialogs.shown.empty());
+        EXPECT_TRUE(a.t.dialogs.shown.empty()) << (a.t.dialogs.shown.empty() ? "" : a.t.dialogs.shown[0].text.toStdString());
     }
 }
 

@@ -4,6 +4,8 @@
 #include "core/update/installerfiles.h"
 #include "platform/platform.h"
 #include "ui/app/windowgeometry.h"
+#include "core/classfile/recentclasses.h"
+#include "ui/app/recentmenu.h"
 #include "ui/render/pagezoom.h"
 
 #include <QCheckBox>
@@ -103,6 +105,7 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_mainWindow.attach({&m_settings, &m_classFile, &m_student, &m_documents, &m_renderer});
     m_mainWindow.onNormalEnd = [this] {
         windowgeometry::store(m_mainWindow, m_settings);
+        windowgeometry::storeSplitter(*m_mainWindow.splitter(), m_settings);
         // Changes that could not be saved stay for the next start to offer back.
         if (!m_mainWindow.modified())
             m_owner.discard();
@@ -282,6 +285,17 @@ void Application::openFromCommandLine(const QString &commandLine)
         m_classFile.bFunUsunPlikRoboczy();
 }
 
+void Application::reopenLastClass()
+{
+    const QStringList last = m_mainWindow.recentClasses().files();
+    if (last.isEmpty() || !recentclasses::reopenAtStart(m_settings))
+        return;
+    // A class moved away or deleted since: the program starts empty, as without the setting.
+    if (!notAClassFileMessage(last.constFirst()).isEmpty())
+        return;
+    openFromCommandLine(last.constFirst());
+}
+
 void Application::endAtOnce()
 {
     m_mustEnd = true;
@@ -300,6 +314,7 @@ bool Application::start(const QString &commandLine)
         return false;
     }
     m_installation.vFunSprawdzZmanePlikowKatalogow();
+    m_mainWindow.readStoredChoices();
     m_association.vFunUstawSkojarzenie();
     m_mainWindow.vFunUstawTytul();
     if (m_settings.strFunWczytajDanaZPlikuUstawien(Settings::kStrikeEmpty) == QLatin1String("TRUE"))
@@ -319,7 +334,9 @@ bool Application::start(const QString &commandLine)
     update::removeLeftovers(m_env);
     // The automatic update check: its answer comes later, on this thread.
     m_updateCheck.start(false);
-    if (!recovered)
+    if (!recovered && commandLine.isEmpty())
+        reopenLastClass();
+    else if (!recovered)
         openFromCommandLine(commandLine);
     m_owner.record(m_mainWindow.modified(), m_mainWindow.currentFile());
     return true;
@@ -327,5 +344,6 @@ bool Application::start(const QString &commandLine)
 
 void Application::show()
 {
+    windowgeometry::restoreSplitter(*m_mainWindow.splitter(), m_settings);
     windowgeometry::show(m_mainWindow, m_settings);
 }

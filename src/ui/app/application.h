@@ -88,6 +88,8 @@ private:
     // A working copy at start is the work of a run that did not end normally.
     bool offerUnsavedClass(const QString &commandLine);
     void openFromCommandLine(const QString &commandLine);
+    // The class opened last, when the setting asks for it and the file is still there.
+    void reopenLastClass();
     static bool namesAFile(const QString &commandLine);
 
     AppEnv m_env;

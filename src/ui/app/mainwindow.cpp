@@ -4,6 +4,7 @@
 
 #include "core/data/appenv.h"
 #include "core/classfile/classfile.h"
+#include "core/classfile/recentclasses.h"
 #include "core/data/codepage.h"
 #include "core/data/settings.h"
 #include "core/documents/document.h"
@@ -11,6 +12,7 @@
 #include "core/data/version.h"
 #include "platform/platform.h"
 #include "ui/app/instance.h"
+#include "ui/app/recentmenu.h"
 #include "ui/app/treemarks.h"
 #include "ui/render/pagezoom.h"
 #include "ui/render/zoomedpage.h"
@@ -57,7 +59,9 @@ TFGlowna::TFGlowna(AppEnv &env, QWidget *parent)
     m_statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_statusLine);
 
-    auto *splitter = new QSplitter(Qt::Horizontal, central);
+    m_splitter = new QSplitter(Qt::Horizontal, central);
+    m_splitter->setObjectName(QStringLiteral("Splitter"));
+    auto *splitter = m_splitter;
     TreeView = new QTreeWidget(splitter);
     TreeView->setObjectName(QStringLiteral("TreeView"));
     TreeView->setHeaderHidden(true);
@@ -109,10 +113,27 @@ TFGlowna::TFGlowna(AppEnv &env, QWidget *parent)
     AktualizacjaTimer->setInterval(1000);
     connect(AktualizacjaTimer, &QTimer::timeout, this, &TFGlowna::AktualizacjaTimerTimer);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({217, 649});
+    // A tree dragged to nothing would leave the class without a way back to it.
+    splitter->setCollapsible(0, false);
+    splitter->setSizes({treeWidthForLabels(), 649});
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
     TreeView->setFocus();
+}
+
+int TFGlowna::treeWidthForLabels() const
+{
+    // The longest document label of a filled node, bold and marked, under its student.
+    QFont bold = TreeView->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (const DocumentType &t : catalogue::all())
+        widest = std::max(widest, metrics.horizontalAdvance(t.treeLabel + QStringLiteral(" •")));
+    const int frame = 2 * TreeView->frameWidth();
+    const int scrollBar = TreeView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TreeView);
+    const int decoration = TreeView->style()->pixelMetric(QStyle::PM_IconViewIconSize, nullptr, TreeView) / 2;
+    return std::max(217, widest + 2 * TreeView->indentation() + decoration + frame + scrollBar + 8);
 }
 
 TFGlowna::~TFGlowna()
@@ -126,6 +147,26 @@ void TFGlowna::attach(const Services &services)
 {
     m_services = services;
     m_zoom->setStore(services.settings, PageZoom::kPreviewKey);
+}
+
+void TFGlowna::readStoredChoices()
+{
+    m_recent->load(m_services.settings);
+    m_reopenLast->setChecked(m_services.settings && recentclasses::reopenAtStart(*m_services.settings));
+}
+
+void TFGlowna::openRecentClass(const QString &path)
+{
+    if (!askToSaveChanges())
+        return;
+    if (const QString problem = notAClassFileMessage(path); !problem.isEmpty()) {
+        m_env.vFunZglosBlad(problem);
+        // A file moved or deleted stays out of the list from now on.
+        if (!QFileInfo::exists(path))
+            m_recent->forget(path);
+        return;
+    }
+    openClassFile(path);
 }
 
 QString TFGlowna::caption()
@@ -165,8 +206,10 @@ void TFGlowna::buildMenus()
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
     file->addSeparator();
     file->addAction(command("Szablondanychszkoy1", "&Szablon danych szkoły", &TFGlowna::Szablondanychszkoy1Click));
-    file->addSeparator();
+    QAction *endSeparator = file->addSeparator();
     file->addAction(command("Koniec1", "&Koniec", &TFGlowna::Koniec1Click, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    m_recent = new RecentClassesMenu(*file, endSeparator, *this);
+    m_recent->onChosen = [this](const QString &path) { openRecentClass(path); };
 
     QMenu *students = menuBar()->addMenu(QStringLiteral("&Uczniowie"));
     students->addAction(command("Dodajnowegoucznia1", "&Dodaj nowego ucznia", &TFGlowna::DodajUczniaToolButtonClick,
@@ -204,6 +247,15 @@ void TFGlowna::buildMenus()
                                 &TFGlowna::Formatowaniewiadectwapodstawowe1Click));
     settings->addAction(command("Ustawieniaczcionki1", "Formatowanie &zaawansowane ( wszystkie obiekty )",
                                 &TFGlowna::Ustawieniaczcionki1Click));
+    settings->addSeparator();
+    m_reopenLast = new QAction(QStringLiteral("&Otwieraj ostatnią klasę przy starcie"), this);
+    m_reopenLast->setObjectName(QStringLiteral("OtwierajOstatniaKlase1"));
+    m_reopenLast->setCheckable(true);
+    connect(m_reopenLast, &QAction::triggered, this, [this](bool on) {
+        if (m_services.settings)
+            recentclasses::setReopenAtStart(*m_services.settings, on);
+    });
+    settings->addAction(m_reopenLast);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Po&moc"));
     help->addAction(command("Oprogramie1", "&O programie", &TFGlowna::Oprogramie1Click));
@@ -880,6 +932,7 @@ void TFGlowna::setCurrentFile(const QString &path)
     if (!folder.isEmpty() && m_services.settings && cp1250::canEncode(folder) && !folder.contains(u'<') &&
         !folder.contains(u'>'))
         m_services.settings->bFunZapiszDanaJesliZmieniona(kClassFolderKey, folder);
+    m_recent->opened(path);
     if (onClassStateChanged)
         onClassStateChanged();
 }

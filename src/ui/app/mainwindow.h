@@ -17,10 +17,12 @@ class EntryIndex;
 class TreeMarks;
 class DocumentSet;
 class PageZoom;
+class RecentClassesMenu;
 class Settings;
 class StudentRecord;
 class QAction;
 class QCheckBox;
+class QSplitter;
 class QMenu;
 class QLabel;
 class QScrollArea;
@@ -51,6 +53,8 @@ public:
         PageRenderer *renderer = nullptr;
     };
     void attach(const Services &services);
+    // The last classes and the choice to reopen them, once the settings file is in place.
+    void readStoredChoices();
 
     static QString caption();  // "Drukowanie świadectw ..., wersja: 1.4.6"
 
@@ -151,6 +155,11 @@ public:
     static inline const QString kOtherProductAddress = QStringLiteral("https://www.kestro.pl/");
 
     QMenu *popupMenu() const { return m_popup; }
+    QSplitter *splitter() const { return m_splitter; }
+    RecentClassesMenu &recentClasses() const { return *m_recent; }
+    QAction *reopenLastAction() const { return m_reopenLast; }
+    // Opens a class from the list of the last ones, after the question about unsaved changes.
+    void openRecentClass(const QString &path);
 
     // The windows behind the commands, each shown modally; a command whose
     // window is not set does nothing more than its own part.
@@ -240,4 +249,9 @@ private:
     QScrollArea *m_scrolls[2] = {};
     ZoomedPage *m_images[2] = {};
     PageZoom *m_zoom = nullptr;
+    QSplitter *m_splitter = nullptr;
+    RecentClassesMenu *m_recent = nullptr;
+    QAction *m_reopenLast = nullptr;
+    // Wide enough for the longest document label, marked as filled.
+    int treeWidthForLabels() const;
 };

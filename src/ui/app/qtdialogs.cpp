@@ -1,5 +1,7 @@
 #include "ui/app/qtdialogs.h"
 
+#include "ui/app/filedetails.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -39,10 +41,13 @@ MsgAnswer QtDialogs::message(const QString &text, const QString &caption, MsgIco
 
 std::optional<QString> QtDialogs::openFileName(const QString &caption, const QString &folder, const QString &filter)
 {
-    const QString path = QFileDialog::getOpenFileName(owner(), caption, folder, filter);
-    if (path.isEmpty())
+    QFileDialog dialog(owner(), caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    PolishFileDetails::install(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return path;
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<QString> QtDialogs::saveFileName(const QString &caption, const QString &folder, const QString &filter,
@@ -53,6 +58,7 @@ std::optional<QString> QtDialogs::saveFileName(const QString &caption, const QSt
     dialog.setDefaultSuffix(defaultSuffix);
     // The program asks about replacing a file itself.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    PolishFileDetails::install(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSplitter>
 #include <QWidget>
 
 #include <algorithm>
@@ -66,6 +67,23 @@ void show(QWidget &window, Settings &settings)
 void store(const QWidget &window, Settings &settings)
 {
     settings.bFunZapiszDanaJesliZmieniona(kKey, encode(window.saveGeometry()));
+}
+
+void restoreSplitter(QSplitter &splitter, Settings &settings)
+{
+    const QList<int> before = splitter.sizes();
+    const std::optional<QByteArray> stored = decode(settings.strFunWczytajDanaZPlikuUstawien(kSplitterKey));
+    if (!stored || !splitter.restoreState(*stored))
+        return;
+    // A state of another window's layout, or one hiding a side, gives the tree nothing to show.
+    const QList<int> sizes = splitter.sizes();
+    if (sizes.size() != before.size() || std::any_of(sizes.begin(), sizes.end(), [](int size) { return size <= 0; }))
+        splitter.setSizes(before);
+}
+
+void storeSplitter(const QSplitter &splitter, Settings &settings)
+{
+    settings.bFunZapiszDanaJesliZmieniona(kSplitterKey, encode(splitter.saveState()));
 }
 
 }  // namespace windowgeometry
