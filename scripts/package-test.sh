@@ -82,7 +82,8 @@ home="$work/home"
 mkdir -p "$home"
 chown nobody:nogroup "$home" "$work"
 as_teacher() {
-  env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
+  # exec: a program started in the background is then the process whose id the test keeps.
+  exec env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
     http_proxy=http://127.0.0.1:9 XDG_DATA_DIRS=/usr/local/share:/usr/share \
     setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"
 }
@@ -101,13 +102,15 @@ data_ready() {
   done <"$work/list.set"
 }
 start_program() {
-  as_teacher /usr/bin/kordaliva >>"$work/program.txt" 2>&1 &
+  (as_teacher /usr/bin/kordaliva >>"$work/program.txt" 2>&1) &
   pids+=("$!")
   local pid=$! i
   for i in $(seq 1 60); do
     if data_ready && [ -f "$data/data_temp.lock" ]; then
       sleep 1
       kill -0 "$pid" 2>/dev/null || { fail "the program ended at start: $(cat "$work/program.txt")"; return 0; }
+      [ "$(readlink "/proc/$pid/exe")" = "$program/kordaliva" ] ||
+        fail "/usr/bin/kordaliva runs $(readlink "/proc/$pid/exe"), not $program/kordaliva"
       return 0
     fi
     kill -0 "$pid" 2>/dev/null || break
@@ -123,7 +126,7 @@ stop_program() {
 
 start_program
 # A second start hands its file to the running window and ends.
-as_teacher timeout 20 /usr/bin/kordaliva "$fixture" >>"$work/program.txt" 2>&1 ||
+(as_teacher timeout 20 /usr/bin/kordaliva "$fixture" >>"$work/program.txt" 2>&1) ||
   fail "a second start did not hand its file over: $(cat "$work/program.txt")"
 stop_program
 [ "$(stat -c %a "$data")" = 700 ] || fail "the data folder is not private: $(stat -c %a "$data")"
