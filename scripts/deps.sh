@@ -12,6 +12,7 @@ packages=(
   gpgv gnupg
   libquazip1-qt6-dev libfreexl-dev
   qt6-translations-l10n
+  desktop-file-utils appstream shared-mime-info man-db groff-base
 )
 [ $# -eq 0 ] || packages=("$@")
 missing=()

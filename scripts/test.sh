@@ -4,9 +4,13 @@
 #   scripts/test.sh            both runs
 #   scripts/test.sh plain      the ordinary build only
 #   scripts/test.sh sanitize   the sanitizer build only
+#   scripts/test.sh package    builds the Debian package, installs, tries and removes it (root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what="${1:-all}"
+# A Release build of its own and an installation into this machine: too slow
+# and too intrusive for every run, so only on request.
+[ "$what" != package ] || exec scripts/package-test.sh
 scripts/deps.sh
 # Real print queues for the printing tests; without them those tests fail and say why.
 scripts/cups.sh || echo "test.sh: no print queues: the printing tests will fail" >&2

@@ -42,6 +42,8 @@ int main(int argc, char *argv[])
         return runCommand(argc, argv);
 
     QApplication app(argc, argv);
+    // Ties the windows to the installed menu entry (Wayland's app id, the task bar's icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("pl.kestro.Kordaliva"));
     polish::install(app);
 
     if (!cp1250::isAvailable()) {

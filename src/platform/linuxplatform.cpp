@@ -167,6 +167,22 @@ QString LinuxPlatform::desktopExecLine(const QString &executablePath)
     return value + QStringLiteral(" %f");
 }
 
+bool LinuxPlatform::fileTypeRegisteredSystemWide() const
+{
+    QStringList folders = m_systemDataFolders;
+    if (folders.isEmpty()) {
+        // The freedesktop default when the variable is unset or empty.
+        const QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+        folders = (dirs.isEmpty() ? QStringLiteral("/usr/local/share:/usr/share") : dirs)
+                      .split(u':', Qt::SkipEmptyParts);
+    }
+    for (const QString &folder : folders) {
+        if (QFileInfo(folder + QStringLiteral("/applications/") + QLatin1String(kSystemDesktopFile)).isFile())
+            return true;
+    }
+    return false;
+}
+
 bool LinuxPlatform::registerFileType(const QString &executablePath, const QString &iconPath)
 {
     const QByteArray mime =

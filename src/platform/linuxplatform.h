@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+#include <QStringList>
+
 // Linux: freedesktop folders and registration, POSIX files.
 class LinuxPlatform : public Platform
 {
@@ -16,6 +18,11 @@ public:
     bool openWithDefaultHandler(const QString &pathOrUrl) override;
     bool canRegisterFileType() const override;
     bool registerFileType(const QString &executablePath, const QString &iconPath) override;
+    bool fileTypeRegisteredSystemWide() const override;
+
+    // The system's data folders searched for the package's desktop entry;
+    // empty means $XDG_DATA_DIRS. Tests pass temporary folders.
+    void setSystemDataFolders(QStringList folders) { m_systemDataFolders = std::move(folders); }
 
     // Also refresh the desktop's MIME and application caches after registering.
     void setRunDatabaseTools(bool run) { m_runDatabaseTools = run; }
@@ -23,6 +30,8 @@ public:
     static constexpr const char *kMimeType = "application/x-kestro-kordaliva";
     static constexpr const char *kDesktopFile = "kestro-kordaliva.desktop";
     static constexpr const char *kMimeFile = "kestro-kordaliva.xml";
+    // The desktop entry the package installs for every user.
+    static constexpr const char *kSystemDesktopFile = "pl.kestro.Kordaliva.desktop";
 
     QString desktopFilePath() const;
     QString mimeFilePath() const;
@@ -35,5 +44,6 @@ private:
     QString m_dataHome;
     QString m_configHome;
     QString m_programFolder;
+    QStringList m_systemDataFolders;
     bool m_runDatabaseTools = true;
 };

@@ -23,6 +23,9 @@ public:
     // Registers the class file type so that opening a ".kdl" file starts
     // executablePath with it; the icon is a picture file in the program folder.
     virtual bool registerFileType(const QString &executablePath, const QString &iconPath) = 0;
+    // Whether an installed package has registered the program and its file
+    // type for every user: then a registration of one user's own is not needed.
+    virtual bool fileTypeRegisteredSystemWide() const { return false; }
 
     // File operations; the free functions below unless a test says otherwise.
     virtual bool copyFile(const QString &source, const QString &target, bool overwrite);

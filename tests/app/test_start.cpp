@@ -72,6 +72,24 @@ TEST(Start, WithoutRightsTheRegistrationMessageIsShownThenLoggedAtEveryStart)
     EXPECT_EQ(readBytes(a.t.dataFile(QStringLiteral("ustawienia.set"))), "<OTWIERAJ OSTATNIA KLASE>FALSE\r\n");
 }
 
+TEST(Start, AnInstalledPackagesRegistrationLeavesTheUsersOwnAlone)
+{
+    AppTest a;
+    // Even a user who could not register is not told about it.
+    a.t.platform.registrationAllowed = false;
+    writeBytes(a.t.root.filePath(QStringLiteral("system/share/applications/pl.kestro.Kordaliva.desktop")),
+               "[Desktop Entry]\n");
+    for (int start = 0; start < 2; ++start) {
+        Application &app = a.make();
+        ASSERT_TRUE(app.start(QString()));
+    }
+    EXPECT_EQ(a.t.platform.registrations, 0);
+    EXPECT_TRUE(a.t.dialogs.shown.empty());
+    EXPECT_FALSE(QFile::exists(a.t.appDataDir + QStringLiteral("/applications/kestro-kordaliva.desktop")));
+    // Still asked for, so that a run from a build folder registers once the package is gone.
+    EXPECT_EQ(readBytes(a.t.dataFile(QStringLiteral("ustawienia.set"))), "");
+}
+
 TEST(Start, AMissingInstallationListEndsTheProgramQuietly)
 {
     AppTest a;

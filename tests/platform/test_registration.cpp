@@ -54,6 +54,32 @@ TEST(Registration, ExecLineQuotesEveryPath)
         EXPECT_EQ(LinuxPlatform::desktopExecLine(c.path), c.exec) << c.path.toStdString();
 }
 
+TEST(Registration, APackagesEntryInAnySystemDataFolderCounts)
+{
+    QTemporaryDir root;
+    const QString first = root.filePath(QStringLiteral("local/share"));
+    const QString second = root.filePath(QStringLiteral("share"));
+    LinuxPlatform platform(root.filePath(QStringLiteral("home")), root.filePath(QStringLiteral("config")));
+    platform.setSystemDataFolders({first, second});
+    EXPECT_FALSE(platform.fileTypeRegisteredSystemWide());
+    // A folder of that name is no entry.
+    QDir().mkpath(first + QStringLiteral("/applications/pl.kestro.Kordaliva.desktop"));
+    EXPECT_FALSE(platform.fileTypeRegisteredSystemWide());
+    writeBytes(second + QStringLiteral("/applications/pl.kestro.Kordaliva.desktop"), "[Desktop Entry]\n");
+    EXPECT_TRUE(platform.fileTypeRegisteredSystemWide());
+}
+
+TEST(Registration, ThePackagesFilesNameTheTypeAndEntryTheProgramLooksFor)
+{
+    const QString packaging = QStringLiteral(KORDALIVA_FIXTURES "/../../packaging/");
+    const QByteArray desktop = readBytes(packaging + QLatin1String(LinuxPlatform::kSystemDesktopFile));
+    EXPECT_TRUE(desktop.contains("\nMimeType=" + QByteArray(LinuxPlatform::kMimeType) + ";\n")) << desktop.toStdString();
+    EXPECT_TRUE(desktop.contains("\nExec=kordaliva %f\n"));
+    const QByteArray mime = readBytes(packaging + QStringLiteral("pl.kestro.Kordaliva.xml"));
+    EXPECT_TRUE(mime.contains("<mime-type type=\"" + QByteArray(LinuxPlatform::kMimeType) + "\">"));
+    EXPECT_TRUE(mime.contains("<glob pattern=\"*.kdl\"/>"));
+}
+
 TEST(Registration, IsRefusedWhereTheHomeCannotHoldIt)
 {
     QTemporaryDir home;

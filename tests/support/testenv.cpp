@@ -86,6 +86,8 @@ TestEnv::TestEnv()
       env(platform, dialogs)
 {
     platform.setRunDatabaseTools(false);
+    // An installed package on this machine must not change what the tests see.
+    platform.setSystemDataFolders({root.path() + QStringLiteral("/system/share")});
     QDir().mkpath(programDir);
     QDir().mkpath(appDataDir);
     QDir().mkpath(configDir);

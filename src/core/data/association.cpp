@@ -15,6 +15,10 @@ bool FileAssociation::bFunCzyAdministrator()
 
 void FileAssociation::vFunUstawSkojarzenie()
 {
+    // The package's registration serves every user; one of the user's own
+    // would only shadow it (and outlive the package).
+    if (m_env.platform().fileTypeRegisteredSystemWide())
+        return;
     if (m_settings.strFunWczytajDanaZPlikuUstawien(Settings::kRegisterFileType) == QLatin1String("FALSE"))
         return;
     if (!bFunCzyAdministrator()) {
