@@ -340,7 +340,8 @@ TEST_F(ClassCheckTest, FindingsSpeakTheWordsOfTheForms)
 
 TEST_F(ClassCheckTest, ExemptionWordsAreNeverTyposButMustFitTheStudent)
 {
-    // On every compulsory subject of every certificate, whatever the field's list offers.
+    // On every compulsory subject of every certificate and in the grade sheet's
+    // column it is copied to, whatever the field's list offers.
     for (const bool male : {false, true}) {
         if (male)
             makeMale();
@@ -360,6 +361,8 @@ TEST_F(ClassCheckTest, ExemptionWordsAreNeverTyposButMustFitTheStudent)
                     else
                         fill(type.id, QStringLiteral("dobry"), QStringLiteral("dobre"));
                     docs[type.id].setText(field, value);
+                    // The grade sheet's rows offer the grade scale only: copied there, still no typo.
+                    copyEverywhere(type.id);
                     EXPECT_EQ(joined(findings()).toStdString(), "") << type.idName.toStdString() << " "
                                                              << field.toStdString() << " " << value.toStdString();
                 }
