@@ -103,7 +103,7 @@ void BM_CheckClass(benchmark::State &state)
     const QByteArray bytes = f.readAll();
     size_t findings = 0;
     for (auto _ : state)
-        findings = checkClass(c.env, bytes).size();
+        findings = checkClass(c.env, bytes).findings.size();
     state.counters["findings"] = double(findings);
 }
 

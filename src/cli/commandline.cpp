@@ -295,12 +295,19 @@ int check(const Options &o, Platform &platform, QTextStream &out, QTextStream &e
         return kUnreadable;
     ConsoleDialogs dialogs(err);
     AppEnv env(platform, dialogs);
-    const std::vector<Finding> findings = checkClass(env, bytes);
-    for (const Finding &f : findings)
+    if (!o.dataDir.isEmpty())
+        env.setDataFolder(o.dataDir);
+    const ClassReview review = checkClass(env, bytes);
+    // "No findings" would pass a class with nobody in it.
+    if (review.students == 0) {
+        err << QStringLiteral("Plik klasy nie zawiera żadnego ucznia: %1").arg(o.classFile) << Qt::endl;
+        return kUnreadable;
+    }
+    for (const Finding &f : review.findings)
         out << f.line() << '\n';
-    if (findings.empty())
+    if (review.findings.empty())
         out << QStringLiteral("Nie znaleziono żadnych uwag.") << '\n';
-    return findings.empty() ? 0 : 1;
+    return review.findings.empty() ? 0 : 1;
 }
 
 int printers(QTextStream &out)

@@ -2,6 +2,7 @@
 #include "core/data/linefile.h"
 #include "recordingdevice.h"
 
+#include <QLabel>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -221,8 +222,18 @@ TEST_F(CommandsTest, TheClassCheckListsFindingsThatLeadToTheirStudent)
     QStringList lines;
     for (int i = 0; i < check.UwagiListBox->count(); ++i)
         lines << check.UwagiListBox->item(i)->text();
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("Kowalska Anna: dane ucznia: NrPesel: brak numeru PESEL"),
-                                  QStringLiteral("Nowak Jan: dane ucznia: NrPesel: brak numeru PESEL")}));
+    // Nowak Jan's record names no sex: read back, it is "kobieta", as his certificates print it.
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Kowalska Anna: dane ucznia: nie wpisano dnia i miesiąca urodzenia "
+                                                 "uczennicy"),
+                                  QStringLiteral("Kowalska Anna: dane ucznia: nie wpisano roku urodzenia uczennicy"),
+                                  QStringLiteral("Kowalska Anna: dane ucznia: brak numeru PESEL"),
+                                  QStringLiteral("Kowalska Anna: uczennica nie ma żadnego wypełnionego świadectwa"),
+                                  QStringLiteral("Nowak Jan: dane ucznia: nie wpisano dnia i miesiąca urodzenia "
+                                                 "uczennicy"),
+                                  QStringLiteral("Nowak Jan: dane ucznia: nie wpisano roku urodzenia uczennicy"),
+                                  QStringLiteral("Nowak Jan: dane ucznia: brak numeru PESEL"),
+                                  QStringLiteral("Nowak Jan: uczennica nie ma żadnego wypełnionego świadectwa")}));
+    EXPECT_EQ(check.SummaryLabel->text(), QStringLiteral("&Uwagi (8):"));
     EXPECT_EQ(readBytes(a.t.dataFile(QStringLiteral("data_temp.tmp"))), before);
 
     // Enter on a finding selects its student in the tree.
@@ -238,6 +249,14 @@ TEST_F(CommandsTest, TheClassCheckListsFindingsThatLeadToTheirStudent)
     a.t.dialogs.fileAnswers = {saved};
     check.ZapiszButton->click();
     EXPECT_EQ(readLines(saved), lines);
+
+    // Checked again after the class was emptied: nothing checked is not "no findings".
+    w->vFunNowyPlik();
+    a.t.dialogs.shown.clear();
+    check.PonownieButton->click();
+    EXPECT_TRUE(a.t.dialogs.shown.empty());
+    EXPECT_EQ(check.UwagiListBox->count(), 0);
+    EXPECT_EQ(check.SummaryLabel->text(), QStringLiteral("Klasa nie ma żadnego ucznia: nie ma czego sprawdzać."));
     check.hide();
 }
 

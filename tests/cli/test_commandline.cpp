@@ -63,16 +63,49 @@ TEST_F(CommandLineTest, ChecksAClassWithExitCodesForFindingsAndErrors)
 {
     // The hand-made class has made-up PESEL numbers.
     EXPECT_EQ(run({QStringLiteral("check"), kClass}), 1);
-    EXPECT_TRUE(out.contains(QStringLiteral("Adamski Adam: dane ucznia: NrPesel: numer PESEL 96030312345 ma błędną cyfrę kontrolną\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Adamski Adam: dane ucznia: numer PESEL 96030312345 ma błędną cyfrę kontrolną\n"))) << out.toStdString();
     const QString clean = home.filePath(QStringLiteral("czysta.kdl"));
-    writeLines(clean, {QStringLiteral("<DANE SWIADECTW DLA: Nowak Ewa>"), QStringLiteral("\t<DANE UCZNIA SZKOLY ZAWODOWEJ>"),
-                       QStringLiteral("\t\t<Imie_DATA_EDIT>Ewa"), QStringLiteral("\t\t<Nazwisko_DATA_EDIT>Nowak"),
-                       QStringLiteral("\t\t<NrPesel_DATA_EDIT>99071503480"), QStringLiteral("\t</DANE UCZNIA SZKOLY ZAWODOWEJ>"),
-                       QStringLiteral("</KONIEC DANYCH SWIADECTW>")});
-    EXPECT_EQ(run({QStringLiteral("check"), clean}), 0);
+    QStringList lines{QStringLiteral("<DANE SWIADECTW DLA: Nowak Ewa>"), QStringLiteral("\t<DANE UCZNIA SZKOLY ZAWODOWEJ>"),
+                      QStringLiteral("\t\t<Imie_DATA_EDIT>Ewa"), QStringLiteral("\t\t<UrodzonyDnia_DATA_EDIT>15 lipca"),
+                      QStringLiteral("\t\t<Plec_DATA_COMBOBOX>kobieta"), QStringLiteral("\t\t<UrodzonyRok_DATA_COMBOBOX>1999"),
+                      QStringLiteral("\t\t<Nazwisko_DATA_EDIT>Nowak"), QStringLiteral("\t\t<NrPesel_DATA_EDIT>99071503480"),
+                      QStringLiteral("\t</DANE UCZNIA SZKOLY ZAWODOWEJ>"), QStringLiteral("\t<KLASA I SZKOLY ZAWODOWEJ>")};
+    for (const char *field : {"SzkolaZawodowa1", "RokSzkolny1", "RokSzkolny2", "Miejscowosc", "MiejscowoscDnia",
+                              "MiejscowoscRok"})
+        lines << QStringLiteral("\t\t<ZMIENNA_%1_STR1_DATA_EDIT>2024").arg(QLatin1String(field));
+    lines << QStringLiteral("\t\t<ZMIENNA_PromocjiE_STR1_DATA_EDIT>ę")
+          << QStringLiteral("\t\t<ZMIENNA_WfOcn_STR2_DATA_COMBOBOX>zwolniona")
+          << QStringLiteral("\t\t<ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX>dobry")
+          << QStringLiteral("\t</KLASA I SZKOLY ZAWODOWEJ>") << QStringLiteral("</KONIEC DANYCH SWIADECTW>");
+    writeLines(clean, lines);
+    EXPECT_EQ(run({QStringLiteral("check"), clean}), 0) << out.toStdString();
     EXPECT_EQ(out, QStringLiteral("Nie znaleziono żadnych uwag.\n"));
     EXPECT_EQ(run({QStringLiteral("check"), home.filePath(QStringLiteral("brak.kdl"))}), 2);
     EXPECT_FALSE(err.isEmpty());
+}
+
+TEST_F(CommandLineTest, CheckingWhatIsNoClassOrHasNobodyIsAnError)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString said;  // part of the message
+    } cases[] = {
+        {"lista.csv", "nazwisko;imie\r\nNowak;Ewa\r\n", QStringLiteral("nie jest plikiem klasy programu Kordaliva")},
+        {"pusta.kdl", "", QStringLiteral("nie zawiera danych żadnego ucznia")},
+        {"odstepy.kdl", "\r\n\r\n  \r\n", QStringLiteral("nie zawiera danych żadnego ucznia")},
+    };
+    for (const auto &c : cases) {
+        const QString path = home.filePath(QLatin1String(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(run({QStringLiteral("check"), path}), 2) << c.name;
+        EXPECT_TRUE(err.contains(c.said)) << c.name << ": " << err.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("Nie znaleziono"))) << c.name;
+    }
 }
 
 TEST_F(CommandLineTest, HelpAndVersionOpenNoWindow)

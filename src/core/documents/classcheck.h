@@ -10,18 +10,22 @@
 
 class Document;
 class DocumentSet;
+class SchoolTemplate;
 class StudentRecord;
 
-// What a careful secretary would catch before printing: one finding names
-// the student, the document (none for the student's own data) and the field.
+// What a careful secretary would catch before printing, told in the words of
+// the forms: the student, the document as the tree names it, where on it
+// (the grade sheet's column with its school year, the subject as printed)
+// and what is wrong.
 struct Finding
 {
     QString student;                 // the student's key
-    std::optional<DocId> document;   // none: the student's personal data
-    QString field;                   // the field's name in the class file
-    QString text;                    // what is wrong, in the user's words
+    std::optional<DocId> document;   // none: the student as a whole or the personal data
+    QString field;                   // the field's name in the class file; never shown
+    QString where;                   // "kolumna 3 (rok szkolny 2024 / 2025): Matematyka"; may be empty
+    QString text;                    // what is wrong
 
-    // "Nowak Jan: MEN-I/17/2 klasa I: PolskiOcn: ..." as the list shows it.
+    // "Nowak Jan: MEN-I/17/2 klasa I: Język polski: „dbry” nie ma na liście …"
     QString line() const;
 };
 
@@ -51,7 +55,18 @@ bool goodBehaviour(const QString &behaviour);
 bool earnsDistinction(const Document &certificate);
 constexpr double kDistinctionAverage = 4.75;
 
-// The findings of one student whose record and documents are read; changes nothing.
-std::vector<Finding> checkStudent(const StudentRecord &student, const DocumentSet &documents);
+// Whether a value may stand in a grade field: an item of the field's list,
+// and the words the program itself writes there (its copy to the grade sheet
+// and the class grade table): "zwolniony"/"zwolniona" on every compulsory
+// subject, "nieklasyfikowany"/"nieklasyfikowana" on every subject, the
+// attendance words on additional activities. Fields that take no grade
+// accept anything.
+bool accepts(const Document &document, const QString &field, const QString &value);
+
+// The findings of one student whose record and documents are read; changes
+// nothing. The template names the school's own subjects that a document
+// leaves unnamed (nullptr: none).
+std::vector<Finding> checkStudent(const StudentRecord &student, const DocumentSet &documents,
+                                  const SchoolTemplate *schoolTemplate = nullptr);
 
 }  // namespace classcheck

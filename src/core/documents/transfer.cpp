@@ -3,6 +3,7 @@
 #include "core/documents/document.h"
 #include "core/people/schooltemplate.h"
 
+#include <QRegularExpression>
 #include <QVector>
 
 #include <algorithm>
@@ -292,6 +293,51 @@ void transfer::vFunPrzepiszDoArkusza(
         }
         page.setMemoLines(name("Szczegolne", {c}, "MEMO"), lines);
     }
+}
+
+QString transfer::subjectName(const Document &certificate, const QString &gradeField, const SchoolTemplate *schoolTemplate)
+{
+    if (!certificate.type().isCertificate())
+        return QString();
+    // A name the certificate leaves empty is the one loading the template would put in.
+    const auto named = [&](const QString &field, const QString &templateField) {
+        QString name = certificate.text(field).trimmed();
+        if (name.isEmpty() && schoolTemplate)
+            name = schoolTemplate->value(templateField).trimmed();
+        return name;
+    };
+    if (gradeField == QLatin1String("ZMIENNA_ZachowanieOcnBox_STR2_DATA_COMBOBOX"))
+        return QStringLiteral("zachowanie");
+    if (gradeField == QLatin1String("ZMIENNA_ReligiaOcn_STR2_DATA_COMBOBOX"))
+        return QStringLiteral("religia/etyka");
+    const bool first = certificate.type().edition == Edition::First;
+    const Subject *begin = first ? std::begin(kFirstSubjects) : std::begin(kASubjects);
+    const Subject *end = first ? std::end(kFirstSubjects) : std::end(kASubjects);
+    for (const Subject *s = begin; s != end; ++s) {
+        if (gradeField != QLatin1String(s->grade))
+            continue;
+        if (!s->language)
+            return QString::fromUtf8(s->caption);
+        const QString language = named(QStringLiteral("ZMIENNA_JObcyOpis_STR2_DATA_EDIT"),
+                                       QStringLiteral("ZMIENNA_JObcy_DATA_EDIT"));
+        return language.isEmpty() ? QStringLiteral("język obcy") : QString::fromUtf8(s->caption) + language;
+    }
+    static const QRegularExpression numbered(
+        QStringLiteral("^ZMIENNA_(DodOcena|EdukacyjneOcn)([0-9]+)_STR2_DATA_COMBOBOX$"));
+    const QRegularExpressionMatch m = numbered.match(gradeField);
+    if (!m.hasMatch() || !certificate.isSaved(gradeField))
+        return QString();
+    const int n = m.captured(2).toInt();
+    if (m.captured(1) == QLatin1String("DodOcena")) {
+        const QString name = named(QStringLiteral("ZMIENNA_DodOpis%1_STR2_DATA_EDIT").arg(n),
+                                   n <= kTemplateSubjects ? QStringLiteral("ZMIENNA_ObowiazkoweEdu%1_DATA_EDIT").arg(n)
+                                                          : QString());
+        return name.isEmpty() ? QStringLiteral("przedmiot %1").arg(n) : name;
+    }
+    const QString name = named(QStringLiteral("ZMIENNA_Edukacyjne%1_STR2_DATA_EDIT").arg(n),
+                               n <= kTemplateActivities ? QStringLiteral("ZMIENNA_DodatkoweEdu%1_DATA_EDIT").arg(n)
+                                                        : QString());
+    return name.isEmpty() ? QStringLiteral("zajęcia dodatkowe %1").arg(n) : name;
 }
 
 std::optional<DocId> transfer::certificateForChoice(DocId page, int index)

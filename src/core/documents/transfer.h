@@ -1,5 +1,6 @@
 #pragma once
 #include "core/documents/catalogue.h"
+#include <QString>
 #include <optional>
 class Document;
 class SchoolTemplate;
@@ -31,6 +32,12 @@ std::optional<DocId> certificateForChoice(DocId page, int index);
 int pageNumberOf(DocId page);
 // The columns a page with results takes (4, 1 or 2); 0 for any other document.
 int columnsOf(DocId page);
+// The name of the row a certificate's grade field stands in, as the blank
+// prints it ("język polski", "zachowanie") or the certificate names it (the
+// language, the school's own subjects and activities; when the certificate
+// leaves one empty, the template's name, when given, else "przedmiot 7").
+// Empty for a field that holds no grade.
+QString subjectName(const Document &certificate, const QString &gradeField, const SchoolTemplate *schoolTemplate);
 // The edition of the certificates that feed the page.
 std::optional<Edition> editionOf(DocId page);
 }  // namespace transfer

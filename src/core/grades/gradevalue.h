@@ -15,7 +15,8 @@ namespace gradevalue {
 // text comes back as typed, without its surrounding blanks.
 QString complete(const QString &typed, ItemList list, bool male);
 
-// Whether the value is an item of the list, as the class check reads it.
+// Whether the value is an item of the list, blanks around it aside. The class
+// check takes more: the words the program writes beside the lists.
 bool isListed(const QString &value, ItemList list);
 
 // Lower case with the Polish letters as their base letters, blanks collapsed.

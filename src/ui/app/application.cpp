@@ -136,12 +136,16 @@ Application::Application(Platform &platform, Dialogs &dialogs)
 void Application::checkClass()
 {
     QFile work(m_classFile.strFunSciezkaPlikuRoboczego());
-    if (!work.open(QIODevice::ReadOnly)) {
+    // A new class has no working copy until its first student.
+    if (!work.exists()) {
+        m_classCheck.showFindings(ClassReview());
+    } else if (!work.open(QIODevice::ReadOnly)) {
         m_env.vFunZglosBlad(QStringLiteral("Błąd podczas otwarcia pliku do odczytu\n") + work.fileName() +
                             AppEnv::errorCodeText());
         return;
+    } else {
+        m_classCheck.showFindings(::checkClass(m_env, work.readAll()));
     }
-    m_classCheck.showFindings(::checkClass(m_env, work.readAll()));
     m_classCheck.show();
     m_classCheck.raise();
     m_classCheck.activateWindow();

@@ -57,16 +57,18 @@ TFSprawdzenie::TFSprawdzenie(AppEnv &env, QWidget *parent)
     connect(ZamknijButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFSprawdzenie::showFindings(const std::vector<Finding> &findings)
+void TFSprawdzenie::showFindings(const ClassReview &review)
 {
+    const std::vector<Finding> &findings = review.findings;
     UwagiListBox->clear();
     for (const Finding &f : findings) {
         auto *item = new QListWidgetItem(f.line(), UwagiListBox);
         item->setData(kStudentRole, f.student);
         item->setData(kLabelRole, f.document ? catalogue::type(*f.document).treeLabel : QString());
     }
-    SummaryLabel->setText(findings.empty() ? QStringLiteral("Nie znaleziono żadnych uwag.")
-                                           : QStringLiteral("&Uwagi (%1):").arg(findings.size()));
+    SummaryLabel->setText(review.students == 0 ? QStringLiteral("Klasa nie ma żadnego ucznia: nie ma czego sprawdzać.")
+                          : findings.empty()     ? QStringLiteral("Nie znaleziono żadnych uwag.")
+                                                 : QStringLiteral("&Uwagi (%1):").arg(findings.size()));
     UwagiListBox->setCurrentRow(0);
     UwagiListBox->setFocus();
 }

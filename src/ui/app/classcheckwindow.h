@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/documents/classcheck.h"
+#include "core/classfile/classreview.h"
 
 #include <QDialog>
 
@@ -21,7 +21,7 @@ class TFSprawdzenie : public QDialog
 public:
     explicit TFSprawdzenie(AppEnv &env, QWidget *parent = nullptr);
 
-    void showFindings(const std::vector<Finding> &findings);
+    void showFindings(const ClassReview &review);
 
     // Double click or Enter on a finding: the student's document (or the student).
     std::function<void(const QString &student, const QString &treeLabel)> onSelect;
