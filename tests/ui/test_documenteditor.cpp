@@ -18,6 +18,9 @@
 #include <QCompleter>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -31,7 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -522,6 +527,90 @@ TEST_F(EditorTest, ShowingPlacesTheWindowForTheScreen)
     EXPECT_EQ(open(DocId::Wywiadowka).size(), QSize(461, 619));
 }
 
+// Letters of a list or a line are never cut ("dobry" must not read "dobrv"),
+// and a field grown for them keeps its middle on its printed line, at any zoom.
+TEST_F(EditorTest, ListsAndLinesShowWholeLettersOnTheirPrintedLines)
+{
+    int lists = 0;
+    for (const DocumentType &type : catalogue::all()) {
+        TFDokument &e = open(type.id);
+        const DocumentLayout &layout = layouts::of(type.id);
+        const bool insert = type.id == DocId::ArkuszStr2b || type.id == DocId::ArkuszStr3b || type.id == DocId::ArkuszStr4b;
+        for (double zoom : insert ? std::vector<double>{1.0, 0.5, 1.25} : std::vector<double>{1.0}) {
+            e.zoom().actualSize();
+            while (e.zoom().scale() < zoom - 1e-9)
+                e.zoom().zoomIn();
+            while (e.zoom().scale() > zoom + 1e-9)
+                e.zoom().zoomOut();
+            ASSERT_DOUBLE_EQ(e.zoom().scale(), zoom);
+            for (const LayoutObject &o : layout.objects) {
+                QWidget *w = e.field(o.name);
+                QLineEdit *line = lineOf(w);
+                if (!line)
+                    continue;
+                SCOPED_TRACE(type.idName.toStdString() + " " + o.name.toStdString() + " at " + std::to_string(zoom));
+                lists += w != line;
+                // The line's text is centred in it and clipped to it.
+                EXPECT_GE(line->height(), QFontMetrics(line->font()).height());
+                const QRect printed = layout.editorRect(o, zoom);
+                EXPECT_LE(qAbs(w->geometry().center().y() - printed.center().y()), 1);
+                EXPECT_GE(w->height(), printed.height());
+            }
+        }
+        editor->hide();
+    }
+    EXPECT_GT(lists, 500);
+}
+
+// A small memo shows the lines the blank prints without scroll bars; a bar
+// comes only with text that does not fit.
+TEST_F(EditorTest, AMemoShowsItsLinesWithoutScrollBarsUntilTheyOverflow)
+{
+    int memos = 0;
+    for (const DocumentType &type : catalogue::all()) {
+        Document &doc = docs[type.id];
+        std::vector<const LayoutObject *> objects;
+        for (const LayoutObject &o : doc.layout().objects) {
+            if (o.kind() != FieldKind::Memo || !doc.isSaved(o.name))
+                continue;
+            QStringList lines;
+            for (int i = 1; i <= o.memoLines; ++i)
+                lines << QStringLiteral("gąszcz jęły %1").arg(i);
+            ASSERT_TRUE(doc.setMemoLines(o.name, lines));
+            objects.push_back(&o);
+        }
+        if (objects.empty())
+            continue;
+        open(type.id);
+        QCoreApplication::processEvents();
+        for (const LayoutObject *o : objects) {
+            SCOPED_TRACE(type.idName.toStdString() + " " + o->name.toStdString());
+            auto *memo = qobject_cast<MemoEdit *>(editor->field(o->name));
+            ASSERT_TRUE(memo);
+            EXPECT_EQ(memo->lines().size(), o->memoLines);
+            EXPECT_FALSE(memo->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
+            ++memos;
+        }
+        editor->hide();
+    }
+    EXPECT_GT(memos, 20);
+
+    // A line longer than the box: a bar across, or wrapped lines and a bar down.
+    docs[DocId::ArkuszStr2b].setMemoLines(QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO"),
+                                         {QStringLiteral("konkurs ").repeated(20)});
+    open(DocId::ArkuszStr2b);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fieldOf<MemoEdit>("ZMIENNA_Szczegolne1_DATA_MEMO")->horizontalScrollBar()->isVisible());
+    const QString wrapping = QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO");
+    ASSERT_TRUE(layouts::of(DocId::ArkuszStr3).find(wrapping)->memoWraps);
+    docs[DocId::ArkuszStr3].setMemoLines(wrapping, QStringList(layouts::of(DocId::ArkuszStr3).find(wrapping)->memoLines,
+                                                              QStringLiteral("konkurs ").repeated(6)));
+    open(DocId::ArkuszStr3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fieldOf<MemoEdit>("ZMIENNA_Szczegolne1_DATA_MEMO")->verticalScrollBar()->isVisible());
+}
+
 TEST_F(EditorTest, BarsOfTheResultsPages)
 {
     const struct
@@ -710,3 +799,4 @@ TEST_F(EditorZoomTest, FitFillsTheViewsWidthAndTheNextEditorStartsWithTheStoredZ
     EXPECT_FALSE(third.zoom().fitsWidth());
     EXPECT_EQ(third.pageScroll(1)->widget()->size(), layouts::of(DocId::Wywiadowka).editorPage);
 }
+
