@@ -524,7 +524,7 @@ TEST_F(EditorTest, ShowingPlacesTheWindowForTheScreen)
         EXPECT_EQ(page2.x(), screen.left() + 50);
     }
     EXPECT_EQ(page2.pageScroll(1)->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(open(DocId::Wywiadowka).size(), QSize(461, 619));
+    EXPECT_EQ(open(DocId::Wywiadowka).height(), 619);
 }
 
 // Letters of a list or a line are never cut ("dobry" must not read "dobrv"),
@@ -609,6 +609,61 @@ TEST_F(EditorTest, AMemoShowsItsLinesWithoutScrollBarsUntilTheyOverflow)
     open(DocId::ArkuszStr3);
     QCoreApplication::processEvents();
     EXPECT_TRUE(fieldOf<MemoEdit>("ZMIENNA_Szczegolne1_DATA_MEMO")->verticalScrollBar()->isVisible());
+}
+
+// Black letters stay readable over the red-and-white band of the distinction
+// blanks: the band shows only faintly through the fields that lie over it.
+TEST_F(EditorTest, FieldsOverTheDistinctionBandStayReadable)
+{
+    const QString picture = QStringLiteral("grafika/sw_str1_prw_wyr.bmp");
+    QDir().mkpath(t.dataFile(QStringLiteral("grafika")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORDALIVA_PROGRAM_DIR "/") + picture, t.dataFile(picture)));
+    // Relative luminance of a pixel.
+    auto luminance = [](QRgb c) {
+        auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    auto isRed = [](QRgb c) { return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 120; };
+    for (const DocumentType &type : catalogue::all()) {
+        if (!type.distinction)
+            continue;
+        SCOPED_TRACE(type.idName.toStdString());
+        TFDokument &e = open(type.id);
+        e.OKButton->setFocus();
+        QWidget *page = e.pageScroll(1)->widget();
+        std::vector<QLineEdit *> empty;
+        for (QLineEdit *line : page->findChildren<QLineEdit *>()) {
+            if (line->text().isEmpty() && e.field(line->objectName()) == line)
+                empty.push_back(line);
+        }
+        for (QLineEdit *line : empty)
+            line->hide();
+        const QImage blank = page->grab().toImage();
+        for (QLineEdit *line : empty)
+            line->show();
+        const QImage shown = page->grab().toImage();
+        int overBand = 0;
+        for (QLineEdit *line : empty) {
+            const QRect r = line->geometry() & blank.rect();
+            int red = 0;
+            double darkest = 1.0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    red += isRed(blank.pixel(x, y));
+                    darkest = std::min(darkest, luminance(shown.pixel(x, y)));
+                }
+            if (red < 20)
+                continue;
+            ++overBand;
+            // Black text against the darkest spot of its background.
+            EXPECT_GE((darkest + 0.05) / 0.05, 15.0) << line->objectName().toStdString();
+        }
+        EXPECT_GE(overBand, 3);
+        editor->hide();
+    }
 }
 
 TEST_F(EditorTest, BarsOfTheResultsPages)
@@ -800,3 +855,24 @@ TEST_F(EditorZoomTest, FitFillsTheViewsWidthAndTheNextEditorStartsWithTheStoredZ
     EXPECT_EQ(third.pageScroll(1)->widget()->size(), layouts::of(DocId::Wywiadowka).editorPage);
 }
 
+// The parents' list opens as wide as its page: every grade in sight without
+// scrolling sideways, at the stored zoom and in "fit".
+TEST_F(EditorZoomTest, TheParentsListShowsTheWholeWidthOfItsPage)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int pageWidth = layouts::of(DocId::Wywiadowka).editorPage.width();
+    for (const char *zoom : {"100", "90", "DOPASUJ"}) {
+        SCOPED_TRACE(zoom);
+        ASSERT_TRUE(settings.bFunZapiszDanaDoPlikuUstawien(PageZoom::kEditorKey, QLatin1String(zoom)));
+        TFDokument &e = open(DocId::Wywiadowka);
+        QCoreApplication::processEvents();
+        QScrollArea *view = e.pageScroll(1);
+        EXPECT_LE(view->widget()->width(), view->viewport()->width());
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        EXPECT_LE(e.frameGeometry().width(), screen.width());
+        EXPECT_GE(e.frameGeometry().left(), screen.left());
+        // Fitted, the page keeps about its own size rather than shrinking into the old window.
+        EXPECT_GE(view->widget()->width(), qMin(pageWidth, screen.width() - 60) * 0.85);
+        editor->hide();
+    }
+}
