@@ -18,6 +18,9 @@
 #include <QCompleter>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -31,7 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -519,7 +524,146 @@ TEST_F(EditorTest, ShowingPlacesTheWindowForTheScreen)
         EXPECT_EQ(page2.x(), screen.left() + 50);
     }
     EXPECT_EQ(page2.pageScroll(1)->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(open(DocId::Wywiadowka).size(), QSize(461, 619));
+    EXPECT_EQ(open(DocId::Wywiadowka).height(), 619);
+}
+
+// Letters of a list or a line are never cut ("dobry" must not read "dobrv"),
+// and a field grown for them keeps its middle on its printed line, at any zoom.
+TEST_F(EditorTest, ListsAndLinesShowWholeLettersOnTheirPrintedLines)
+{
+    int lists = 0;
+    for (const DocumentType &type : catalogue::all()) {
+        TFDokument &e = open(type.id);
+        const DocumentLayout &layout = layouts::of(type.id);
+        const bool insert = type.id == DocId::ArkuszStr2b || type.id == DocId::ArkuszStr3b || type.id == DocId::ArkuszStr4b;
+        for (double zoom : insert ? std::vector<double>{1.0, 0.5, 1.25} : std::vector<double>{1.0}) {
+            e.zoom().actualSize();
+            while (e.zoom().scale() < zoom - 1e-9)
+                e.zoom().zoomIn();
+            while (e.zoom().scale() > zoom + 1e-9)
+                e.zoom().zoomOut();
+            ASSERT_DOUBLE_EQ(e.zoom().scale(), zoom);
+            for (const LayoutObject &o : layout.objects) {
+                QWidget *w = e.field(o.name);
+                QLineEdit *line = lineOf(w);
+                if (!line)
+                    continue;
+                SCOPED_TRACE(type.idName.toStdString() + " " + o.name.toStdString() + " at " + std::to_string(zoom));
+                lists += w != line;
+                // The line's text is centred in it and clipped to it.
+                EXPECT_GE(line->height(), QFontMetrics(line->font()).height());
+                const QRect printed = layout.editorRect(o, zoom);
+                EXPECT_LE(qAbs(w->geometry().center().y() - printed.center().y()), 1);
+                EXPECT_GE(w->height(), printed.height());
+            }
+        }
+        editor->hide();
+    }
+    EXPECT_GT(lists, 500);
+}
+
+// A small memo shows the lines the blank prints without scroll bars; a bar
+// comes only with text that does not fit.
+TEST_F(EditorTest, AMemoShowsItsLinesWithoutScrollBarsUntilTheyOverflow)
+{
+    int memos = 0;
+    for (const DocumentType &type : catalogue::all()) {
+        Document &doc = docs[type.id];
+        std::vector<const LayoutObject *> objects;
+        for (const LayoutObject &o : doc.layout().objects) {
+            if (o.kind() != FieldKind::Memo || !doc.isSaved(o.name))
+                continue;
+            QStringList lines;
+            for (int i = 1; i <= o.memoLines; ++i)
+                lines << QStringLiteral("gąszcz jęły %1").arg(i);
+            ASSERT_TRUE(doc.setMemoLines(o.name, lines));
+            objects.push_back(&o);
+        }
+        if (objects.empty())
+            continue;
+        open(type.id);
+        QCoreApplication::processEvents();
+        for (const LayoutObject *o : objects) {
+            SCOPED_TRACE(type.idName.toStdString() + " " + o->name.toStdString());
+            auto *memo = qobject_cast<MemoEdit *>(editor->field(o->name));
+            ASSERT_TRUE(memo);
+            EXPECT_EQ(memo->lines().size(), o->memoLines);
+            EXPECT_FALSE(memo->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
+            ++memos;
+        }
+        editor->hide();
+    }
+    EXPECT_GT(memos, 20);
+
+    // A line longer than the box: a bar across, or wrapped lines and a bar down.
+    docs[DocId::ArkuszStr2b].setMemoLines(QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO"),
+                                         {QStringLiteral("konkurs ").repeated(20)});
+    open(DocId::ArkuszStr2b);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fieldOf<MemoEdit>("ZMIENNA_Szczegolne1_DATA_MEMO")->horizontalScrollBar()->isVisible());
+    const QString wrapping = QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO");
+    ASSERT_TRUE(layouts::of(DocId::ArkuszStr3).find(wrapping)->memoWraps);
+    docs[DocId::ArkuszStr3].setMemoLines(wrapping, QStringList(layouts::of(DocId::ArkuszStr3).find(wrapping)->memoLines,
+                                                              QStringLiteral("konkurs ").repeated(6)));
+    open(DocId::ArkuszStr3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fieldOf<MemoEdit>("ZMIENNA_Szczegolne1_DATA_MEMO")->verticalScrollBar()->isVisible());
+}
+
+// Black letters stay readable over the red-and-white band of the distinction
+// blanks: the band shows only faintly through the fields that lie over it.
+TEST_F(EditorTest, FieldsOverTheDistinctionBandStayReadable)
+{
+    const QString picture = QStringLiteral("grafika/sw_str1_prw_wyr.bmp");
+    QDir().mkpath(t.dataFile(QStringLiteral("grafika")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORDALIVA_PROGRAM_DIR "/") + picture, t.dataFile(picture)));
+    // Relative luminance of a pixel.
+    auto luminance = [](QRgb c) {
+        auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    auto isRed = [](QRgb c) { return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 120; };
+    for (const DocumentType &type : catalogue::all()) {
+        if (!type.distinction)
+            continue;
+        SCOPED_TRACE(type.idName.toStdString());
+        TFDokument &e = open(type.id);
+        e.OKButton->setFocus();
+        QWidget *page = e.pageScroll(1)->widget();
+        std::vector<QLineEdit *> empty;
+        for (QLineEdit *line : page->findChildren<QLineEdit *>()) {
+            if (line->text().isEmpty() && e.field(line->objectName()) == line)
+                empty.push_back(line);
+        }
+        for (QLineEdit *line : empty)
+            line->hide();
+        const QImage blank = page->grab().toImage();
+        for (QLineEdit *line : empty)
+            line->show();
+        const QImage shown = page->grab().toImage();
+        int overBand = 0;
+        for (QLineEdit *line : empty) {
+            const QRect r = line->geometry() & blank.rect();
+            int red = 0;
+            double darkest = 1.0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    red += isRed(blank.pixel(x, y));
+                    darkest = std::min(darkest, luminance(shown.pixel(x, y)));
+                }
+            if (red < 20)
+                continue;
+            ++overBand;
+            // Black text against the darkest spot of its background.
+            EXPECT_GE((darkest + 0.05) / 0.05, 15.0) << line->objectName().toStdString();
+        }
+        EXPECT_GE(overBand, 3);
+        editor->hide();
+    }
 }
 
 TEST_F(EditorTest, BarsOfTheResultsPages)
@@ -709,4 +853,26 @@ TEST_F(EditorZoomTest, FitFillsTheViewsWidthAndTheNextEditorStartsWithTheStoredZ
     EXPECT_DOUBLE_EQ(third.zoom().scale(), 1.0);
     EXPECT_FALSE(third.zoom().fitsWidth());
     EXPECT_EQ(third.pageScroll(1)->widget()->size(), layouts::of(DocId::Wywiadowka).editorPage);
+}
+
+// The parents' list opens as wide as its page: every grade in sight without
+// scrolling sideways, at the stored zoom and in "fit".
+TEST_F(EditorZoomTest, TheParentsListShowsTheWholeWidthOfItsPage)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int pageWidth = layouts::of(DocId::Wywiadowka).editorPage.width();
+    for (const char *zoom : {"100", "90", "DOPASUJ"}) {
+        SCOPED_TRACE(zoom);
+        ASSERT_TRUE(settings.bFunZapiszDanaDoPlikuUstawien(PageZoom::kEditorKey, QLatin1String(zoom)));
+        TFDokument &e = open(DocId::Wywiadowka);
+        QCoreApplication::processEvents();
+        QScrollArea *view = e.pageScroll(1);
+        EXPECT_LE(view->widget()->width(), view->viewport()->width());
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        EXPECT_LE(e.frameGeometry().width(), screen.width());
+        EXPECT_GE(e.frameGeometry().left(), screen.left());
+        // Fitted, the page keeps about its own size rather than shrinking into the old window.
+        EXPECT_GE(view->widget()->width(), qMin(pageWidth, screen.width() - 60) * 0.85);
+        editor->hide();
+    }
 }

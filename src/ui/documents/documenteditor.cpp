@@ -25,6 +25,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QtMath>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -58,11 +60,21 @@ Qt::Alignment alignmentOf(int align)
 
 // Fields stand out from the paper without hiding it; the one with the
 // keyboard stands out more, so that a user moving with Tab sees where he is.
-void markAsField(QWidget *w, bool focused)
+// Over the red-and-white band of a distinction blank the paper shows only
+// faintly: black letters on red would be hard to read.
+void markAsField(QWidget *w, bool focused, bool overBand)
 {
     QPalette palette = w->palette();
-    palette.setColor(QPalette::Base, focused ? QColor(255, 225, 120) : QColor(255, 255, 210, 170));
+    palette.setColor(QPalette::Base, focused    ? QColor(255, 225, 120)
+                                     : overBand ? QColor(255, 255, 225, 235)
+                                                : QColor(255, 255, 210, 170));
     w->setPalette(palette);
+}
+
+// The band runs across the first page of the distinction blanks.
+bool pageHasBand(const DocumentType &type, int page)
+{
+    return type.distinction && page == 1;
 }
 
 // Items of the bar's choice lists.
@@ -255,7 +267,9 @@ void TFDokument::buildFields(EditorPage *page, int pageNumber)
         }
         w->setObjectName(name);
         page->place(w, o);
-        markAsField(w, false);
+        if (pageHasBand(doc.type(), pageNumber))
+            m_overBand.insert(w);
+        markAsField(w, false, m_overBand.contains(w));
         w->installEventFilter(this);
         m_fields.insert(name, w);
         placed.push_back({rect, w});
@@ -486,6 +500,8 @@ void TFDokument::FormShow()
                 move(screen.left() + 50, y());
             }
         }
+    } else {
+        showWholeWidth(screen);
     }
     for (QScrollArea *scroll : m_scrolls) {
         scroll->verticalScrollBar()->setValue(0);
@@ -497,6 +513,23 @@ void TFDokument::FormShow()
         ColumnChoice->setCurrentIndex(0);
     if (QWidget *first = firstField())
         first->setFocus(Qt::OtherFocusReason);
+}
+
+void TFDokument::showWholeWidth(const QRect &screen)
+{
+    // As wide as the page at its scale with the bar beside it, so that no
+    // grade hides to the right; a fitted page starts at its own size.
+    QScrollArea *scroll = m_scrolls.front();
+    const double scale = m_zoom->fitsWidth() ? 1.0 : m_zoom->scale();
+    const QMargins margins = layout()->contentsMargins();
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll->verticalScrollBar());
+    const int page = qCeil(document().layout().editorPage.width() * scale);
+    const int wanted = qMax(page + bar + 2 * scroll->frameWidth() + margins.left() + margins.right(),
+                            layout()->minimumSize().width());
+    // A window frame lies around the client area.
+    resize(qMin(wanted, screen.width() - 20), qMin(height(), screen.height() - 50));
+    if (frameGeometry().right() > screen.right() || x() < screen.left())
+        move(screen.left() + qMax(0, (screen.width() - frameGeometry().width()) / 2), y());
 }
 
 void TFDokument::OKButtonClick()
@@ -588,7 +621,7 @@ bool TFDokument::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         if (auto *w = qobject_cast<QWidget *>(watched); w && m_fields.value(w->objectName()) == w)
-            markAsField(w, event->type() == QEvent::FocusIn);
+            markAsField(w, event->type() == QEvent::FocusIn, m_overBand.contains(w));
         return QDialog::eventFilter(watched, event);
     }
     if (event->type() != QEvent::Wheel)

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 #include <vector>
@@ -89,6 +90,7 @@ private:
     void arrangeBar(bool narrow);
     void orderTabs();
     void FormShow();
+    void showWholeWidth(const QRect &screen);
     void fieldEdited(const QString &name, const QString &text);
     // Keys of a single-line field: Up and Down move between fields, Enter
     // confirms the editor with the text as typed.
@@ -112,6 +114,7 @@ private:
     std::vector<QWidget *> m_fieldOrder;   // fields per page in reading order
     QHash<QString, QWidget *> m_fields;
     QHash<QObject *, QComboBox *> m_suggestions;  // a list's suggestion popup -> the list
+    QSet<QWidget *> m_overBand;  // fields over the band of a distinction blank
     bool m_refreshing = false;
     std::optional<Document> m_shown;  // the document as the editor was shown
 };

@@ -1,10 +1,16 @@
 #include "ui/documents/editorpage.h"
 
 #include "core/documents/layout.h"
+#include "ui/documents/memoedit.h"
 
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -52,7 +58,68 @@ void EditorPage::place(QWidget *field, const LayoutObject &object)
 {
     m_fields.push_back({field, &object});
     field->setFont(screenFont(object.font, scale(), m_zoom));
-    field->setGeometry(m_layout.editorRect(object, m_zoom));
+    field->setGeometry(fieldRect(field, object));
+}
+
+namespace {
+
+// What the style takes of a single-line edit's height for its frame.
+int lineEditFrame(const QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = QRect(0, 0, 100, 100);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins text = edit->textMargins();
+    return option.rect.height() - contents.height() + text.top() + text.bottom();
+}
+
+}  // namespace
+
+int EditorPage::textHeight(const QWidget *field)
+{
+    if (const auto *memo = qobject_cast<const MemoEdit *>(field))
+        return memo->heightFor(qMax(1, memo->lineLimit()));
+    const int line = QFontMetrics(field->font()).height();
+    if (const auto *combo = qobject_cast<const QComboBox *>(field)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        option.rect = QRect(0, 0, qMax(100, combo->width()), 100);
+        const QRect text =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const int inner = combo->lineEdit() ? lineEditFrame(combo->lineEdit()) : 0;
+        return line + inner + option.rect.height() - text.height();
+    }
+    if (const auto *edit = qobject_cast<const QLineEdit *>(field))
+        return line + lineEditFrame(edit);
+    return 0;
+}
+
+QRect EditorPage::fieldRect(const QWidget *field, const LayoutObject &object) const
+{
+    QRect r = m_layout.editorRect(object, m_zoom);
+    const int need = textHeight(field);
+    if (need <= r.height())
+        return r;
+    if (qobject_cast<const MemoEdit *>(field)) {
+        // Its first line stays on the first printed line.
+        r.setHeight(need);
+    } else {
+        // A line of text keeps its middle on the printed line.
+        r.setTop(r.top() - (need - r.height()) / 2);
+        r.setHeight(need);
+    }
+    const QRect page(QPoint(0, 0), m_layout.editorPage * m_zoom);
+    if (r.bottom() > page.bottom())
+        r.moveBottom(page.bottom());
+    if (r.top() < 0)
+        r.moveTop(0);
+    return r;
 }
 
 void EditorPage::setZoom(double zoom)
@@ -63,7 +130,7 @@ void EditorPage::setZoom(double zoom)
     setFixedSize(m_layout.editorPage * zoom);
     for (const Placed &p : m_fields) {
         p.field->setFont(screenFont(p.object->font, scale(), zoom));
-        p.field->setGeometry(m_layout.editorRect(*p.object, zoom));
+        p.field->setGeometry(fieldRect(p.field, *p.object));
     }
     m_blank = QPixmap();
     update();

@@ -27,6 +27,12 @@ public:
     // A field over the page, where its layout object lies and in its font;
     // the page moves and sizes it again at every zoom.
     void place(QWidget *field, const LayoutObject &object);
+    // Where a field lies at the page's zoom: its layout object's place, made
+    // as tall as the field's font needs.
+    QRect fieldRect(const QWidget *field, const LayoutObject &object) const;
+    // The height in which a field shows whole letters of its font: the
+    // font's line and the style's frame around it.
+    static int textHeight(const QWidget *field);
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
 

@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QtMath>
 
 MemoEdit::MemoEdit(int lineLimit, bool wraps, QWidget *parent)
     : QPlainTextEdit(parent), m_limit(lineLimit)
@@ -25,6 +27,22 @@ QStringList MemoEdit::lines() const
 {
     const QString text = toPlainText();
     return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+int MemoEdit::heightFor(int lines) const
+{
+    // A line as the field lays it out: leading included, rounded up.
+    QTextLayout probe(QStringLiteral("ŻÓgją"), font());
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(10000);
+    probe.endLayout();
+    const QMargins outer = contentsMargins();
+    const QMargins inner = viewportMargins();
+    // The scrolling counts the last line as shown only with a pixel to spare below it.
+    return lines * qCeil(line.height()) + qCeil(2 * document()->documentMargin()) + 1 + outer.top() +
+           outer.bottom() + inner.top() + inner.bottom();
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent *event)

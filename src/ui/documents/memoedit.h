@@ -16,6 +16,8 @@ public:
     // Sets the text as the program has it (already within the limit).
     void setLines(const QStringList &lines);
     QStringList lines() const;
+    // The height that shows this many lines of the field's font whole.
+    int heightFor(int lines) const;
 
 signals:
     // The user changed the text; lines() is within the limit.
