@@ -87,7 +87,7 @@ TEST(Start, AnInstalledPackagesRegistrationLeavesTheUsersOwnAlone)
     EXPECT_TRUE(a.t.dialogs.shown.empty());
     EXPECT_FALSE(QFile::exists(a.t.appDataDir + QStringLiteral("/applications/kestro-kordaliva.desktop")));
     // Still asked for, so that a run from a build folder registers once the package is gone.
-    EXPECT_EQ(readBytes(a.t.dataFile(QStringLiteral("ustawienia.set"))), "");
+    EXPECT_FALSE(readBytes(a.t.dataFile(QStringLiteral("ustawienia.set"))).contains(Settings::kRegisterFileType.toLatin1()));
 }
 
 TEST(Start, AMissingInstallationListEndsTheProgramQuietly)

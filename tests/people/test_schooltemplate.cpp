@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 
 namespace {
 // The order of the lines in the file, written out on its own so that a
@@ -180,5 +181,35 @@ TEST(SchoolTemplateYears, EmptyYearsBecomeTheLastAndTheCurrentYearOfTheUtcDate)
         tpl.defaultSchoolYears(c.now);
         EXPECT_EQ(tpl.value(name("RokSzkolny1")), c.year1) << c.now.toString(Qt::ISODate).toStdString();
         EXPECT_EQ(tpl.value(name("RokSzkolny2")), c.year2) << c.now.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// The grade sheet's name as offered from the certificate's entries.
+TEST(SchoolTemplateNameTest, SheetNameComesFromTheCertificatesLines)
+{
+    const struct
+    {
+        std::map<const char *, const char *> values;
+        QStringList lines;
+    } cases[] = {
+        {{}, {}},
+        {{{"Kordaliva1", "Zasadnicza Szkoła Zawodowa"}, {"Kordaliva2", "nr 3"}},
+         {QStringLiteral("Zasadnicza Szkoła Zawodowa"), QStringLiteral("nr 3")}},
+        {{{"Kordaliva2", "Zespół Szkół"}, {"NrSzkoly", "2"}, {"KordalivaImienia1", "Jana"},
+          {"KordalivaImienia2", "Kilińskiego"}, {"SzkolaWE", "e"}, {"SzkolaMiasto", "Wrocławiu"}},
+         {QStringLiteral("Zespół Szkół"), QStringLiteral("nr 2 im. Jana Kilińskiego we Wrocławiu")}},
+        {{{"SzkolaMiasto", " Łodzi "}, {"NrSzkoly", "  "}, {"Kordaliva1", " "}}, {QStringLiteral("w Łodzi")}},
+        // The grade sheet's own lines and the other entries play no part.
+        {{{"NazwaSzkoly1", "Technikum"}, {"SzkolaWoj", "łódzkie"}, {"Klasa", "pierwszej"}}, {}},
+    };
+    for (const auto &c : cases) {
+        const QStringList lines = SchoolTemplate::sheetSchoolName([&](const QString &field) {
+            for (const auto &[stem, value] : c.values) {
+                if (field == name(stem))
+                    return QString::fromUtf8(value);
+            }
+            return QString();
+        });
+        EXPECT_EQ(lines, c.lines) << lines.join(u'|').toStdString();
     }
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -257,42 +258,301 @@ TEST_F(SchoolDialogTest, TheCertificatePictureLiesBehindItsTabAndAMissingOneLeav
     EXPECT_TRUE(t.dialogs.shown.empty());
 }
 
-// Tab walks each page top to bottom and left to right, then reaches the buttons.
-TEST_F(SchoolDialogTest, TabWalksThePagesInReadingOrder)
+// Tab walks each page top to bottom and left to right, goes on into the other
+// tab and round again; it never stops on a button.
+TEST_F(SchoolDialogTest, TabGoesRoundTheFieldsOfBothTabsInReadingOrder)
 {
     TFDaneSzkoly dialog(t.env, settings, tpl);
     run(dialog, [&] {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         auto *tabs = dialog.findChild<QTabWidget *>();
-        for (int tab = 0; tab < 2; ++tab) {
-            tabs->setCurrentIndex(tab);
-            const QList<QLineEdit *> edits = tabs->widget(tab)->findChildren<QLineEdit *>();
-            QLineEdit *start = edits.front();
-            for (QLineEdit *e : edits) {
-                const QPoint p = e->pos(), s = start->pos();
-                if (p.y() < s.y() || (p.y() == s.y() && p.x() < s.x()))
-                    start = e;
-            }
-            start->setFocus(Qt::TabFocusReason);
-            QWidget *previous = start;
-            int visited = 1;
-            for (;;) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QWidget *now = QApplication::focusWidget();
-                if (!qobject_cast<QLineEdit *>(now)) {
-                    EXPECT_EQ(now->objectName(), QStringLiteral("OKButton"));
-                    break;
-                }
+        auto tabOf = [&](QWidget *w) { return tabs->widget(0)->isAncestorOf(w) ? 0 : 1; };
+        QWidget *start = QApplication::focusWidget();
+        ASSERT_NE(start, nullptr);
+        ASSERT_EQ(start->objectName(), name(QStringLiteral("RokSzkolny1")));
+
+        QStringList visited{start->objectName()};
+        QWidget *previous = start;
+        for (int step = 1; step < SchoolTemplate::kFieldCount; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            ASSERT_TRUE(qobject_cast<QLineEdit *>(now)) << (now ? now->objectName().toStdString() : "nothing");
+            EXPECT_TRUE(now->isVisible()) << now->objectName().toStdString();
+            EXPECT_EQ(tabs->currentIndex(), tabOf(now));
+            EXPECT_EQ(tabOf(now), step < 26 ? 0 : 1) << now->objectName().toStdString();
+            if (tabOf(now) == tabOf(previous)) {
                 const QPoint a = previous->pos(), b = now->pos();
                 EXPECT_TRUE(b.y() > a.y() || (b.y() == a.y() && b.x() > a.x()))
                     << previous->objectName().toStdString() << " -> " << now->objectName().toStdString();
-                previous = now;
-                ++visited;
-                if (visited > 40)
-                    break;
             }
-            EXPECT_EQ(visited, edits.size()) << tab;
+            visited << now->objectName();
+            previous = now;
         }
+        visited.removeDuplicates();
+        EXPECT_EQ(visited.size(), SchoolTemplate::kFieldCount);
+        EXPECT_EQ(visited[26], name(QStringLiteral("SzkolaNiepublicznaProwadzonaPrzez")));
+
+        // Round again to the first field, and back with Shift+Tab.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), start);
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), visited.back());
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), visited[visited.size() - 2]);
+
+        // A click on the other tab stays there, and Tab walks on in it.
+        field(dialog, QStringLiteral("Klasa"))->setFocus(Qt::TabFocusReason);
+        tabs->setCurrentIndex(0);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_TRUE(tabs->widget(1)->isAncestorOf(QApplication::focusWidget()));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+        EXPECT_EQ(tabs->currentIndex(), 0);
+
+        // From the tab bar, Tab enters the tab shown.
+        tabs->setCurrentIndex(1);
+        tabs->tabBar()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(tabs->tabBar(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), visited[26]);
+        dialog.reject();
+    });
+}
+
+// A space typed into the last field of a tab, or after one Tab more, lands in
+// a field: nothing is saved or closed by it.
+TEST_F(SchoolDialogTest, SpaceOnTheLastFieldNeverPressesZapisz)
+{
+    TFDaneSzkoly dialog(t.env, settings, tpl);
+    EXPECT_EQ(run(dialog,
+                  [&] {
+                      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+                      QLineEdit *lastOfCertificate = field(dialog, QStringLiteral("DodatkoweEdu3"));
+                      QLineEdit *lastOfSheet = field(dialog, QStringLiteral("NazwaSzkoly3"));
+                      auto *tabs = dialog.findChild<QTabWidget *>();
+                      // The certificate's last field is full: the space is refused there.
+                      lastOfCertificate->setText(QString(55, u'x'));
+                      // The field after each: empty, and the first year, full.
+                      const struct
+                      {
+                          int tab;
+                          QLineEdit *last;
+                          QString after;
+                      } cases[] = {{0, lastOfCertificate, QStringLiteral(" ")}, {1, lastOfSheet, QStringLiteral("2025")}};
+                      for (const auto &c : cases) {
+                          tabs->setCurrentIndex(c.tab);
+                          c.last->setFocus(Qt::TabFocusReason);
+                          c.last->end(false);
+                          QTest::keyClick(c.last, Qt::Key_Space);
+                          ASSERT_TRUE(dialog.isVisible()) << c.tab;
+                          QTest::keyClick(c.last, Qt::Key_Tab);
+                          auto *next = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                          ASSERT_NE(next, nullptr) << c.tab;
+                          next->end(false);
+                          QTest::keyClick(next, Qt::Key_Space);
+                          ASSERT_TRUE(dialog.isVisible()) << c.tab;
+                          EXPECT_EQ(QApplication::focusWidget(), next);
+                          EXPECT_EQ(next->text(), c.after) << c.tab;
+                      }
+                      EXPECT_EQ(lastOfCertificate->text(), QString(55, u'x'));
+                      EXPECT_EQ(lastOfSheet->text(), QStringLiteral(" "));
+                      for (const char *b : {"OKButton", "AnulujButton"})
+                          EXPECT_EQ(button(dialog, b)->focusPolicy(), Qt::NoFocus) << b;
+                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                  }),
+              QDialog::Rejected);
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+// Every field says what goes there, in a label beside or under it and in a
+// tooltip; the labels stand clear of each other and of the fields.
+TEST_F(SchoolDialogTest, EveryFieldHasItsLabelAndTooltip)
+{
+    const struct
+    {
+        const char *stem;
+        const char *label;
+    } cases[] = {
+        {"RokSzkolny1", "rok szkolny – od"},
+        {"RokSzkolny2", "rok szkolny – do"},
+        {"Klasa", "klasa"},
+        {"Kordaliva1", "Nazwa szkoły – wiersz 1"},
+        {"Kordaliva2", "Nazwa szkoły – wiersz 2"},
+        {"NrSzkoly", "Numer szkoły (nr)"},
+        {"KordalivaImienia1", "Patron (im.) – wiersz 1"},
+        {"KordalivaImienia2", "Patron (im.) – wiersz 2"},
+        {"SzkolaWE", "„e” do „we”"},
+        {"SzkolaMiasto", "Miejscowość szkoły (po „w”)"},
+        {"SzkolaWoj", "Województwo (woj.)"},
+        {"OkresNauczania", "Okres nauczania"},
+        {"PromocjaDoKlasy", "klasa, do której uczeń otrzymuje promocję"},
+        {"Miejscowosc", "(miejscowość)"},
+        {"MiejscowoscDnia", "Data wystawienia – dzień i miesiąc"},
+        {"MiejscowoscRok", "rok"},
+        {"JObcy", "Język obcy (nazwa)"},
+        {"ObowiazkoweEdu1", "przedmiot szkoły 1"},
+        {"ObowiazkoweEdu6", "przedmiot szkoły 6"},
+        {"DodatkoweEdu1", "zajęcia dodatkowe 1"},
+        {"DodatkoweEdu3", "zajęcia dodatkowe 3"},
+        {"SzkolaNiepublicznaProwadzonaPrzez", "kto prowadzi ewidencję"},
+        {"SzkolaNiepPodNr", "numer w ewidencji"},
+        {"UprawnieniaNadanePrzez1", "kto nadał uprawnienia – wiersz 1"},
+        {"UprawnieniaNadanePrzez2", "kto nadał uprawnienia – wiersz 2"},
+        {"DecyzjaNr", "numer decyzji"},
+        {"DecyzjaZDnia", "data decyzji"},
+        {"NazwaSzkoly1", "Nazwa szkoły – wiersz 1"},
+        {"NazwaSzkoly3", "Nazwa szkoły – wiersz 3"},
+    };
+    TFDaneSzkoly dialog(t.env, settings, tpl);
+    dialog.show();
+    const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+    auto labelOf = [&](const QWidget *edit) -> QLabel * {
+        for (QLabel *l : labels) {
+            if (l->buddy() == edit)
+                return l;
+        }
+        return nullptr;
+    };
+    for (const auto &c : cases) {
+        const QLineEdit *edit = field(dialog, QLatin1String(c.stem));
+        ASSERT_NE(edit, nullptr);
+        const QLabel *label = labelOf(edit);
+        ASSERT_NE(label, nullptr) << c.stem;
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.label)) << c.stem;
+    }
+    // Every one of them, not just those in the table: a label and a tooltip
+    // that is more than the label.
+    for (const SchoolTemplate::Field &f : SchoolTemplate::fields()) {
+        const QLineEdit *edit = dialog.findChild<QLineEdit *>(f.name);
+        ASSERT_NE(edit, nullptr);
+        const QLabel *label = labelOf(edit);
+        ASSERT_NE(label, nullptr) << f.name.toStdString();
+        EXPECT_FALSE(label->text().isEmpty()) << f.name.toStdString();
+        EXPECT_GT(edit->toolTip().size(), label->text().size()) << f.name.toStdString();
+    }
+
+    auto *tabs = dialog.findChild<QTabWidget *>();
+    for (int tab = 0; tab < 2; ++tab) {
+        tabs->setCurrentIndex(tab);
+        QWidget *page = tabs->widget(tab)->findChild<QScrollArea *>()->widget();
+        QList<QWidget *> items;
+        for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isHidden())
+                items << w;
+        }
+        for (int i = 0; i < items.size(); ++i) {
+            EXPECT_TRUE(page->rect().contains(items[i]->geometry())) << items[i]->objectName().toStdString();
+            if (auto *label = qobject_cast<QLabel *>(items[i]); label && !label->wordWrap()) {
+                EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+            }
+            for (int j = i + 1; j < items.size(); ++j) {
+                const auto describe = [](QWidget *w) {
+                    auto *l = qobject_cast<QLabel *>(w);
+                    return (l ? l->text() : w->objectName()).toStdString();
+                };
+                EXPECT_FALSE(items[i]->geometry().intersects(items[j]->geometry()))
+                    << describe(items[i]) << " / " << describe(items[j]);
+            }
+        }
+    }
+    dialog.close();
+}
+
+// The subjects the blank prints itself stand on the tab as text to read, not
+// as fields to fill.
+TEST_F(SchoolDialogTest, SubjectsTheBlankPrintsAreShownNotAsked)
+{
+    TFDaneSzkoly dialog(t.env, settings, tpl);
+    auto *note = dialog.findChild<QLabel *>(QStringLiteral("DrukowaneNaBlankiecie"));
+    ASSERT_NE(note, nullptr);
+    auto *tabs = dialog.findChild<QTabWidget *>();
+    EXPECT_TRUE(tabs->widget(0)->isAncestorOf(note));
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Drukowane na blankiecie")));
+    for (const char *subject : {"język polski", "historia i wiedza o społeczeństwie", "przysposobienie obronne",
+                                "wiedza o społeczeństwie", "edukacja dla bezpieczeństwa", "wychowanie fizyczne"})
+        EXPECT_TRUE(note->text().contains(QString::fromUtf8(subject))) << subject;
+    EXPECT_FALSE(note->toolTip().isEmpty());
+}
+
+// An empty school name on the grade sheet's tab is offered from the
+// certificate's tab: in grey in the lines and on a button, never written unasked.
+TEST_F(SchoolDialogTest, TheGradeSheetOffersTheCertificatesSchoolName)
+{
+    writeLines(file(), {QStringLiteral("<ZMIENNA_Kordaliva1_DATA_EDIT>Zasadnicza Szkoła Zawodowa"),
+                        QStringLiteral("<ZMIENNA_NrSzkoly_DATA_EDIT>2"),
+                        QStringLiteral("<ZMIENNA_KordalivaImienia1_DATA_EDIT>Jana Kilińskiego"),
+                        QStringLiteral("<ZMIENNA_SzkolaMiasto_DATA_EDIT>Łodzi")});
+    TFDaneSzkoly dialog(t.env, settings, tpl);
+    auto *offer = button(dialog, "NazwaZeSwiadectwaButton");
+    ASSERT_NE(offer, nullptr);
+    auto lines = [&] {
+        QStringList texts, grey;
+        for (int i = 1; i <= 3; ++i) {
+            texts << field(dialog, QStringLiteral("NazwaSzkoly%1").arg(i))->text();
+            grey << field(dialog, QStringLiteral("NazwaSzkoly%1").arg(i))->placeholderText();
+        }
+        return std::pair{texts, grey};
+    };
+    const QStringList empty{QString(), QString(), QString()};
+    EXPECT_EQ(run(dialog,
+                  [&] {
+                      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+                      EXPECT_FALSE(offer->isHidden());
+                      EXPECT_EQ(lines().first, empty);
+                      EXPECT_EQ(lines().second, (QStringList{QStringLiteral("Zasadnicza Szkoła Zawodowa"),
+                                                             QStringLiteral("nr 2 im. Jana Kilińskiego w Łodzi"),
+                                                             QString()}));
+
+                      // A line typed by hand withdraws the offer; emptied again, it is back.
+                      field(dialog, QStringLiteral("NazwaSzkoly3"))->setText(QStringLiteral("Łódź"));
+                      EXPECT_TRUE(offer->isHidden());
+                      EXPECT_EQ(lines().second, empty);
+                      field(dialog, QStringLiteral("NazwaSzkoly3"))->clear();
+                      EXPECT_FALSE(offer->isHidden());
+
+                      // It follows what is typed on the certificate's tab.
+                      field(dialog, QStringLiteral("Kordaliva2"))->setText(QStringLiteral("Rzemiosła"));
+                      field(dialog, QStringLiteral("SzkolaWE"))->setText(QStringLiteral("e"));
+                      field(dialog, QStringLiteral("SzkolaMiasto"))->setText(QStringLiteral("Wrocławiu"));
+                      const QStringList offered{QStringLiteral("Zasadnicza Szkoła Zawodowa"),
+                                                QStringLiteral("Rzemiosła"),
+                                                QStringLiteral("nr 2 im. Jana Kilińskiego we Wrocławiu")};
+                      EXPECT_EQ(lines().second, offered);
+                      EXPECT_EQ(lines().first, empty);
+
+                      // Alt+P on the grade sheet's tab takes it.
+                      auto *tabs = dialog.findChild<QTabWidget *>();
+                      tabs->setCurrentIndex(1);
+                      field(dialog, QStringLiteral("DecyzjaNr"))->setFocus(Qt::TabFocusReason);
+                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+                      // A button's letter presses it as a click would, a moment later.
+                      EXPECT_TRUE(QTest::qWaitFor([&] { return offer->isHidden(); }));
+                      EXPECT_EQ(lines().first, offered);
+                      EXPECT_TRUE(offer->isHidden());
+                      button(dialog, "OKButton")->click();
+                  }),
+              QDialog::Accepted);
+    EXPECT_TRUE(readLines(file()).contains(
+        QStringLiteral("<ZMIENNA_NazwaSzkoly3_DATA_EDIT>nr 2 im. Jana Kilińskiego we Wrocławiu")));
+
+    // A name of the sheet's own is kept and nothing is offered over it.
+    writeLines(file(), {QStringLiteral("<ZMIENNA_Kordaliva1_DATA_EDIT>Zasadnicza Szkoła Zawodowa"),
+                        QStringLiteral("<ZMIENNA_NazwaSzkoly2_DATA_EDIT>Technikum nr 1")});
+    run(dialog, [&] {
+        EXPECT_TRUE(offer->isHidden());
+        EXPECT_EQ(lines().first, (QStringList{QString(), QStringLiteral("Technikum nr 1"), QString()}));
+        EXPECT_EQ(lines().second, empty);
+        dialog.reject();
+    });
+
+    // Nothing on the certificate's tab: nothing to offer.
+    QFile::remove(file());
+    run(dialog, [&] {
+        EXPECT_TRUE(offer->isHidden());
+        EXPECT_EQ(lines().second, empty);
         dialog.reject();
     });
 }

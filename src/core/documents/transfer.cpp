@@ -352,6 +352,19 @@ std::optional<DocId> transfer::certificateForChoice(DocId page, int index)
     return target->edition == Edition::First ? first[index] : a[index];
 }
 
+QStringList transfer::printedSubjects(Edition edition)
+{
+    QStringList subjects;
+    if (edition == Edition::None)
+        return subjects;
+    const bool first = edition == Edition::First;
+    const Subject *begin = first ? std::begin(kFirstSubjects) : std::begin(kASubjects);
+    const Subject *end = first ? std::end(kFirstSubjects) : std::end(kASubjects);
+    for (const Subject *s = begin; s != end; ++s)
+        subjects << (s->language ? QStringLiteral("język obcy") : QString::fromUtf8(s->caption));
+    return subjects;
+}
+
 int transfer::pageNumberOf(DocId page)
 {
     switch (page) {

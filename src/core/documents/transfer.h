@@ -1,6 +1,7 @@
 #pragma once
 #include "core/documents/catalogue.h"
 #include <QString>
+#include <QStringList>
 #include <optional>
 class Document;
 class SchoolTemplate;
@@ -28,6 +29,9 @@ void vFunPrzepiszDoArkusza(const Document &certificate, Document &page, int page
 // The certificate that the page's choice list item `index` (0..5) names; nothing
 // for a page without a choice list or an index out of range.
 std::optional<DocId> certificateForChoice(DocId page, int index);
+// The compulsory subjects the edition's certificate blank prints on page 2,
+// in its order; the language's row as "język obcy".
+QStringList printedSubjects(Edition edition);
 // The page number passed as pageNumber: 2..5 for ArkuszStr2..5, 2, 3, 4 for 2b, 3b, 4b; 0 otherwise.
 int pageNumberOf(DocId page);
 // The columns a page with results takes (4, 1 or 2); 0 for any other document.

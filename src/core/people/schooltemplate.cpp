@@ -186,3 +186,28 @@ void SchoolTemplate::vFunZapiszSzablonDanychSzkoly()
     m_env.vFunZglosBlad(kWriteFunction + QStringLiteral("Błąd otwarcia pliku do zapisu\n") + file +
                         AppEnv::errorCodeText());
 }
+
+QStringList SchoolTemplate::sheetSchoolName(const std::function<QString(const QString &)> &value)
+{
+    const auto get = [&](const char *stem) { return value(field(stem)).trimmed(); };
+    QStringList third;
+    if (!get("NrSzkoly").isEmpty())
+        third << QStringLiteral("nr ") + get("NrSzkoly");
+    QStringList patron;
+    for (const char *stem : {"KordalivaImienia1", "KordalivaImienia2"}) {
+        if (!get(stem).isEmpty())
+            patron << get(stem);
+    }
+    if (!patron.isEmpty())
+        third << QStringLiteral("im. ") + patron.join(u' ');
+    // "w" takes the certificate's letter to read "we" where the town asks for it.
+    if (!get("SzkolaMiasto").isEmpty())
+        third << u'w' + get("SzkolaWE") + u' ' + get("SzkolaMiasto");
+
+    QStringList lines;
+    for (const QString &line : {get("Kordaliva1"), get("Kordaliva2"), third.join(u' ')}) {
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}

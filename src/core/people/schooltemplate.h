@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class AppEnv;
 
@@ -55,6 +56,12 @@ public:
     QStringList lines() const;
 
     QString path() const;
+
+    // The grade sheet's school name as the certificate's entries give it:
+    // the name's two lines, then number, patron and town on a third; empty
+    // lines left out. Built from what value(name) gives, so that a dialog can
+    // offer it from the texts being typed.
+    static QStringList sheetSchoolName(const std::function<QString(const QString &)> &value);
 
 private:
     static int indexOf(const QString &name);

@@ -18,7 +18,9 @@ QWidget *owner()
 MsgAnswer QtDialogs::message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
 {
     QMessageBox box(owner());
-    box.setWindowTitle(caption);
+    // Qt names an untitled window after the program; a box meant to have no
+    // caption gets a blank one instead.
+    box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
     box.setText(text);
     switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
@@ -28,9 +30,10 @@ MsgAnswer QtDialogs::message(const QString &text, const QString &caption, MsgIco
     case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
     }
     if (buttons == MsgButtons::YesNo) {
-        QPushButton *yes = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
-        box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+        QPushButton *yes = box.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("&Nie"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
+        box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == static_cast<QAbstractButton *>(yes) ? MsgAnswer::Yes : MsgAnswer::No;
     }

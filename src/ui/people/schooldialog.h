@@ -24,6 +24,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct FieldEdit
@@ -36,6 +37,10 @@ private:
     void buildCertificatePage(TemplatePage *page);
     void buildSheetPage(TemplatePage *page);
     QLineEdit *addField(QWidget *page, const QString &name, const QRect &geometry);
+    QLineEdit *edit(const char *stem) const;
+    int pageOf(const QLineEdit *edit) const;
+    void updateNameOffer();
+    void fillNameFromCertificate();
 
     void FormShow();
     void OKButtonClick();
@@ -49,4 +54,6 @@ private:
     std::vector<FieldEdit> m_fields;  // in keyboard order
     QPushButton *m_ok;
     QPushButton *m_cancel;
+    QPushButton *m_nameOffer = nullptr;
+    bool m_movingFocus = false;
 };
