@@ -434,6 +434,19 @@ const PageRenderer::Background *PageRenderer::background(const QString &path)
     return b.image.isNull() ? nullptr : &b;
 }
 
+PageRenderer::Graphic &PageRenderer::graphic(const QString &path, bool vector)
+{
+    const QFileInfo file(path);
+    Graphic &g = m_graphics[path];
+    if (g.size != file.size() || g.modified != file.lastModified() || (vector && !g.vector)) {
+        g.size = file.size();
+        g.modified = file.lastModified();
+        g.image = vector ? QImage() : QImage(path);
+        g.vector = vector ? std::make_unique<QSvgRenderer>(path) : nullptr;
+    }
+    return g;
+}
+
 bool PageRenderer::graphicFileMissing(const QString &path)
 {
     if (QFileInfo::exists(path))
@@ -466,7 +479,7 @@ void PageRenderer::vFunRysujPieczatke(CalibrationEntry &e, QPainter &surface)
     const QString path = m_env.dataPath(QStringLiteral("grafika\\m_p.bmp"));
     if (graphicFileMissing(path))
         return;
-    surface.drawImage(rect, QImage(path));
+    surface.drawImage(rect, graphic(path, false).image);
     const QFont previous = surface.font();
     QFont font(previous.family());
     font.setPixelSize(16);
@@ -491,7 +504,7 @@ void PageRenderer::vFunRysujOrzelka(CalibrationEntry &e, QPainter &surface)
     const QString path = m_env.dataPath(QStringLiteral("grafika\\orzel.svg"));
     if (graphicFileMissing(path))
         return;
-    QSvgRenderer eagle(path);
+    QSvgRenderer &eagle = *graphic(path, true).vector;
     // A drawing may reach past its view box; on paper it keeps to its box.
     const QRectF box(QPointF(e.left, e.top), QPointF(e.right, e.bottom));
     surface.save();

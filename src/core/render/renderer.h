@@ -15,6 +15,7 @@
 class AppEnv;
 class Document;
 class QPainter;
+class QSvgRenderer;
 
 // What the main window shows besides the pictures themselves; drawing tells
 // it which tab and scroll positions to show.
@@ -132,6 +133,17 @@ private:
     std::array<Composed, 2> m_spareComposed;
     std::array<std::vector<QRectF>, 2> m_touched;  // page units, this drawing
     std::map<QString, Background> m_backgrounds;  // by path
+    // The seal and the eagle, decoded once for every page that prints them
+    // and again only when the file changes.
+    struct Graphic
+    {
+        qint64 size = -1;
+        QDateTime modified;
+        QImage image;
+        std::unique_ptr<QSvgRenderer> vector;
+    };
+    Graphic &graphic(const QString &path, bool vector);
+    std::map<QString, Graphic> m_graphics;  // by path
     QString m_previousMemo;
     int m_memoLine = 0;
 };
