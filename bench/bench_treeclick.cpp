@@ -1,6 +1,9 @@
 // A click in the class tree of the main window, with the installed data.
 #include "openclass.h"
 #include "ui/app/treemarks.h"
+#include "ui/render/zoomedpage.h"
+
+#include <string>
 
 namespace {
 
@@ -87,6 +90,30 @@ void BM_TreeFillSparse(benchmark::State &state)
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
 
+// A click on a document in a shown window, and the repaint of the page it
+// shows: what the user waits for until the preview changes.
+void BM_TreeClickPaint(benchmark::State &state, DocId id, int students)
+{
+    OpenClass &c = classOf(students);
+    TFGlowna &w = c.app.mainWindow();
+    if (!w.isVisible()) {
+        w.resize(1280, 1000);
+        w.show();
+        QCoreApplication::processEvents();
+    }
+    c.select(id);
+    w.TreeViewClick();
+    QCoreApplication::processEvents();
+    ZoomedPage *page = w.pageImage(0);
+    for (auto _ : state) {
+        w.TreeViewClick();
+        page->repaint();
+    }
+    if (page->pixmap().size() != c.app.renderer().previewImage(0).size())
+        state.SkipWithError("the window does not show the preview");
+    c.select(DocId::Klasa1);
+}
+
 }  // namespace
 
 BENCHMARK(BM_TreeClick)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
@@ -97,5 +124,12 @@ BENCHMARK(BM_TreeFillSparse)->Arg(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    for (const int students : {40, 4000}) {
+        for (const DocumentType &t : catalogue::all()) {
+            const std::string name = "BM_TreeClickPaint/" + t.idName.toStdString() + "/" + std::to_string(students);
+            benchmark::RegisterBenchmark(name.c_str(), BM_TreeClickPaint, t.id, students)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     return runWindowBenchmarks(argc, argv);
 }

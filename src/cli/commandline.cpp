@@ -22,6 +22,9 @@
 #include <QPrinterInfo>
 #include <QTextStream>
 
+#include <memory>
+#include <optional>
+
 namespace {
 
 // Messages of the program's routines go to the error stream; questions are
@@ -184,17 +187,48 @@ struct Drawn
     std::vector<StudentPages> students;
 };
 
+// The class read and the data folder set up, drawing one student at a time.
+struct Reading
+{
+    Reading(Platform &platform, QTextStream &err) : dialogs(err), env(platform, dialogs) {}
+    ConsoleDialogs dialogs;
+    AppEnv env;
+    StudentRecord student;
+    DocumentSet documents;
+    std::optional<ClassFile> classFile;
+    std::optional<PageRenderer> renderer;
+    QByteArray bytes;
+    std::vector<qsizetype> entries;
+    const DocumentType *type = nullptr;
+    PrintChoice choice;
+    bool unreadable = false;
+
+    // A calibration that places nothing would give blank pages: false, and unreadable set.
+    bool drawStudent(int index, StudentPages &pages)
+    {
+        classFile->readEntryAt(bytes, entries[size_t(index)]);
+        if (!renderer->vFunRysujSwiadectwo(documents[type->id], true)) {
+            unreadable = true;
+            return false;
+        }
+        for (int page = 0; page < type->pages; ++page)
+            pages.pages[page] = renderer->page(page);
+        return true;
+    }
+};
+
 // Reads the class, sets up the data folder as a start of the program does,
 // picks the margin set and draws the document of every chosen student.
 // Returns the exit code on failure, 0 when drawn.
-int draw(const Options &o, Platform &platform, QTextStream &err, Drawn *drawn)
+int prepare(const Options &o, Platform &platform, QTextStream &err, std::unique_ptr<Reading> *reading)
 {
     const DocumentType *type = catalogue::byName(o.document);
     if (!type) {
         err << QStringLiteral("Nieznany dokument: %1").arg(o.document) << Qt::endl;
         return 1;
     }
-    QByteArray bytes;
+    auto r = std::make_unique<Reading>(platform, err);
+    QByteArray &bytes = r->bytes;
     if (!readClass(o.classFile, &bytes, err))
         return kUnreadable;
     // One pass finds every entry; each student is then read where it stands.
@@ -204,7 +238,7 @@ int draw(const Options &o, Platform &platform, QTextStream &err, Drawn *drawn)
         err << QStringLiteral("Plik klasy nie zawiera żadnego ucznia: %1").arg(o.classFile) << Qt::endl;
         return 1;
     }
-    std::vector<qsizetype> entries;
+    std::vector<qsizetype> &entries = r->entries;
     for (const QString &key : students) {
         entries.push_back(index.find(key));
         if (entries.back() < 0) {
@@ -214,8 +248,7 @@ int draw(const Options &o, Platform &platform, QTextStream &err, Drawn *drawn)
     }
 
     // The data folder, set up as a start of the program sets it up.
-    ConsoleDialogs dialogs(err);
-    AppEnv env(platform, dialogs);
+    AppEnv &env = r->env;
     if (!o.dataDir.isEmpty())
         env.setDataFolder(o.dataDir);
     Installation installation(env);
@@ -232,7 +265,7 @@ int draw(const Options &o, Platform &platform, QTextStream &err, Drawn *drawn)
     const QString setName =
         o.margins.isEmpty() ? setNames.value(marginsets::presetIndex(setNames, masterLines, type->preset.marginSet))
                             : o.margins;
-    Drawn d;
+    Reading &d = *r;
     d.type = type;
     if (setName.isEmpty() || !marginsets::load(marginLines, setName, &d.choice.margins)) {
         err << QStringLiteral("Nieznany zestaw marginesów: %1").arg(setName) << Qt::endl;
@@ -248,19 +281,26 @@ int draw(const Options &o, Platform &platform, QTextStream &err, Drawn *drawn)
         return kUnreadable;
     }
 
-    StudentRecord student;
-    DocumentSet documents;
-    ClassFile classFile(env, student, documents);
-    PageRenderer renderer(env);
-    renderer.state.strikeEmpty = o.strikeEmpty;
-    for (const qsizetype entry : entries) {
-        classFile.readEntryAt(bytes, entry);
-        // A calibration that places nothing would give blank pages.
-        if (!renderer.vFunRysujSwiadectwo(documents[type->id], true))
-            return kUnreadable;
+    d.classFile.emplace(env, d.student, d.documents);
+    d.renderer.emplace(env);
+    d.renderer->state.strikeEmpty = o.strikeEmpty;
+    *reading = std::move(r);
+    return 0;
+}
+
+// Every chosen student drawn, for a print queue that takes them job by job.
+int draw(const Options &o, Platform &platform, QTextStream &err, Drawn *drawn)
+{
+    std::unique_ptr<Reading> r;
+    if (const int code = prepare(o, platform, err, &r))
+        return code;
+    Drawn d;
+    d.type = r->type;
+    d.choice = r->choice;
+    for (int i = 0; i < int(r->entries.size()); ++i) {
         StudentPages pages;
-        for (int page = 0; page < type->pages; ++page)
-            pages.pages[page] = renderer.page(page);
+        if (!r->drawStudent(i, pages))
+            return kUnreadable;
         d.students.push_back(std::move(pages));
     }
     *drawn = std::move(d);
@@ -274,13 +314,18 @@ int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStrea
         err << kUsage;
         return 2;
     }
-    Drawn d;
-    if (const int code = draw(o, platform, err, &d))
+    std::unique_ptr<Reading> r;
+    if (const int code = prepare(o, platform, err, &r))
         return code;
-    // The same geometry as on paper, one-page shortening included.
-    d.choice.pdfPath = o.output;
+    // The same geometry as on paper, one-page shortening included; each
+    // student is drawn as its sheets are written.
+    r->choice.pdfPath = o.output;
     SheetPrinter printer;
-    if (!printer.print(d.choice, d.type->pages, d.students)) {
+    const bool ok = printer.exportPdf(r->choice, r->type->pages, int(r->entries.size()),
+                                      [&r](int student, StudentPages &pages) { return r->drawStudent(student, pages); });
+    if (r->unreadable)
+        return kUnreadable;
+    if (!ok) {
         err << printer.error() << Qt::endl;
         return 1;
     }

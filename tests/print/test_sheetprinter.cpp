@@ -4,6 +4,7 @@
 #include "testenv.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
@@ -11,6 +12,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -542,4 +545,40 @@ TEST_F(PrintTest, RefusesWhatCannotPrintRightWithTheReason)
         EXPECT_TRUE(printer.jobNames().isEmpty()) << c.message;
     }
     EXPECT_TRUE(progress.empty());
+}
+
+// A class of any size is written student by student: each student's pages
+// are asked for when their sheet is written and let go of before the next.
+TEST_F(PrintTest, APdfExportHoldsOneStudentsPagesAtATime)
+{
+    PrintChoice choice = queueChoice(QString(), false);
+    choice.pdfPath = dir.filePath(QStringLiteral("klasa.pdf"));
+    const int count = 4000;
+    // The test's own copies: a copy is detached once the writer let go of its own.
+    std::vector<QPicture> handed;
+    int mostHeld = 0;
+    const bool ok = printer.exportPdf(choice, 1, count, [&](int student, StudentPages &pages) {
+        int held = 0;
+        for (const QPicture &p : handed)
+            held += p.isDetached() ? 0 : 1;
+        mostHeld = std::max(mostHeld, held);
+        if (student != int(handed.size()))
+            return false;
+        pages.pages[0] = testPage(QStringLiteral("U%1").arg(student));
+        handed.push_back(pages.pages[0]);
+        return true;
+    });
+    ASSERT_TRUE(ok) << printer.error().toStdString();
+    EXPECT_EQ(int(handed.size()), count);
+    EXPECT_EQ(mostHeld, 0);
+    EXPECT_EQ(printer.sent(), count);
+    EXPECT_EQ(pdfprobe::pageCount(choice.pdfPath), count);
+
+    // A student that cannot be drawn stops the export: no file is left.
+    choice.pdfPath = dir.filePath(QStringLiteral("przerwany.pdf"));
+    EXPECT_FALSE(printer.exportPdf(choice, 2, 3, [&](int student, StudentPages &pages) {
+        pages.pages[0] = pages.pages[1] = testPage(QStringLiteral("U%1").arg(student));
+        return student < 1;
+    }));
+    EXPECT_FALSE(QFileInfo::exists(choice.pdfPath));
 }

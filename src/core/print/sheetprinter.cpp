@@ -128,7 +128,7 @@ bool SheetPrinter::reportProgress(int done, int total)
     return true;
 }
 
-bool SheetPrinter::print(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students)
+bool SheetPrinter::checkRequest(const PrintChoice &choice, int pages, int count)
 {
     m_error.clear();
     m_cancelled = false;
@@ -138,25 +138,46 @@ bool SheetPrinter::print(const PrintChoice &choice, int pages, const std::vector
         m_error = QStringLiteral("Dokument może mieć jedną albo dwie strony, a nie %1.").arg(pages);
         return false;
     }
-    if (students.empty()) {
+    if (count <= 0) {
         m_error = QStringLiteral("Nie wybrano żadnego ucznia do wydruku.");
         return false;
     }
-    if (!checkMargins(choice, pages))
+    return checkMargins(choice, pages);
+}
+
+bool SheetPrinter::print(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students)
+{
+    if (!checkRequest(choice, pages, int(students.size())))
         return false;
-    return choice.pdfPath.isEmpty() ? toQueue(choice, pages, students) : toPdf(choice, pages, students);
+    if (choice.pdfPath.isEmpty())
+        return toQueue(choice, pages, students);
+    return toPdf(choice, pages, int(students.size()), [&students](int s, StudentPages &out) {
+        out = students[size_t(s)];
+        return true;
+    });
+}
+
+bool SheetPrinter::exportPdf(const PrintChoice &choice, int pages, int count, const PageSource &source)
+{
+    if (!checkRequest(choice, pages, count))
+        return false;
+    return toPdf(choice, pages, count, source);
 }
 
 // A PDF file is a printer of PdfPageWriter's resolution whose origin is the
 // paper's corner. A cancelled export leaves no file (an older one stays).
-bool SheetPrinter::toPdf(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students)
+bool SheetPrinter::toPdf(const PrintChoice &choice, int pages, int count, const PageSource &source)
 {
     PdfPageWriter pdf(choice.pdfPath);
-    const int total = int(students.size());
+    const int total = count;
     for (int s = 0; s < total; ++s) {
+        // Scoped to the student: its pictures go before the next is drawn.
+        StudentPages student;
+        if (!source(s, student))
+            return false;
         for (int page = 0; page < pages; ++page) {
             const auto side = [&](QPainter &painter, const QRect &rect) {
-                draw(painter, students[size_t(s)], page, rect, QPoint());
+                draw(painter, student, page, rect, QPoint());
             };
             if (!pdf.addPage(geometryOf(choice, page, pages == 1), side)) {
                 m_error = QStringLiteral("Nie można zapisać pliku %1: %2").arg(choice.pdfPath, pdf.error());

@@ -51,6 +51,12 @@ public:
     // Prints every student's pages through choice.printerName (or into choice.pdfPath)
     // on choice.paper/orientation with choice.margins. pages is 1 or 2.
     bool print(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students);
+    // Draws the pages of the student at that index; false stops the export (no file).
+    using PageSource = std::function<bool(int student, StudentPages &pages)>;
+    // Into choice.pdfPath, as print() would, asking for each student's pages
+    // only when they are written and letting go of them before the next: a
+    // class of any size takes the memory of one student.
+    bool exportPdf(const PrintChoice &choice, int pages, int count, const PageSource &source);
     // Draws the sides into a preview's printer in the order the queue would
     // get them, placed as on paper; the number of sides drawn.
     int paintPreview(QPrinter &printer, const PrintChoice &choice, int pages,
@@ -69,7 +75,8 @@ public:
     static bool fitsSheet(const PrintChoice &choice, int pages);
 
 private:
-    bool toPdf(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students);
+    bool toPdf(const PrintChoice &choice, int pages, int count, const PageSource &source);
+    bool checkRequest(const PrintChoice &choice, int pages, int count);
     bool toQueue(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students);
     bool checkMargins(const PrintChoice &choice, int pages);
     bool reportProgress(int done, int total);

@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -98,16 +99,13 @@ QImage previewReady(QImage image)
     return image;
 }
 
-// Into the preview's own pixels when nothing else holds them and they fit;
-// a view that still shows the last preview keeps it and gets a new one.
-void layBlank(QImage &preview, const QImage &blank)
+// How far antialiasing and rounding reach past what a page unit covers.
+constexpr int kBleed = 3;
+
+quint64 nextGeneration()
 {
-    if (preview.isDetached() && preview.size() == blank.size() && preview.format() == blank.format() &&
-        preview.bytesPerLine() == blank.bytesPerLine()) {
-        std::memcpy(preview.bits(), blank.constBits(), size_t(blank.sizeInBytes()));
-        return;
-    }
-    preview = blank.copy();
+    static quint64 last = 0;
+    return ++last;
 }
 
 // Draws text with its baseline's left end at the given point. A picture keeps
@@ -185,6 +183,8 @@ void PageRenderer::stretchPicture(QPainter &painter, const QPicture &picture, co
 void PageRenderer::vFunPrzygotujStrony()
 {
     finishPictures();
+    for (auto &touched : m_touched)
+        touched.clear();
     for (size_t i = 0; i < 2; ++i) {
         m_pictures[i] = QPicture();
         m_pictures[i].setBoundingRect(QRect(0, 0, kPageWidth, kPageHeight));
@@ -210,27 +210,83 @@ void PageRenderer::finishPictures()
 void PageRenderer::vFunPokazStrony()
 {
     finishPictures();
+    const QRectF target(kPreviewRect.left(), kPreviewRect.top(), kPreviewRect.width(), kPreviewRect.height());
     for (size_t i = 0; i < 2; ++i) {
         QImage &image = m_previews[i];
         if (image.isNull()) {
             image = previewReady(QImage(1031, 1462, QImage::Format_RGB32));
             image.fill(Qt::white);
+            m_composed[i] = Composed();
+        }
+        // A page that drew nothing leaves its image, and the view's copy, as they are.
+        if (m_touched[i].empty())
+            continue;
+        const double sx = target.width() / kPageWidth;
+        const double sy = target.height() / kPageHeight;
+        for (const QRectF &r : m_touched[i]) {
+            const QRectF mapped(target.left() + r.left() * sx, target.top() + r.top() * sy, r.width() * sx,
+                                r.height() * sy);
+            const QRect pixels = mapped.toAlignedRect().adjusted(-kBleed, -kBleed, kBleed, kBleed) & image.rect();
+            if (!pixels.isEmpty())
+                m_composed[i].drawn.push_back(pixels);
         }
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        stretchPicture(p, m_pictures[i], QRectF(kPreviewRect.left(), kPreviewRect.top(),
-                                                kPreviewRect.width(), kPreviewRect.height()));
+        stretchPicture(p, m_pictures[i], target);
     }
     if (m_view)
         m_view->showPages(m_previews[0], m_previews[1]);
 }
 
+void PageRenderer::layBlank(int page, const QString &path, const Background &blank)
+{
+    const size_t i = size_t(page);
+    QImage next = std::move(m_spares[i]);
+    const Composed &was = m_spareComposed[i];
+    const QImage &b = blank.image;
+    if (!next.isNull() && next.isDetached() && was.known && was.blank == path && was.generation == blank.generation &&
+        next.size() == b.size() && next.format() == b.format() && next.bytesPerLine() == b.bytesPerLine()) {
+        // Only where the page drew, the rest is the blank still: per row the
+        // span from the leftmost to the rightmost pixel drawn, each copied once.
+        std::vector<std::pair<int, int>> spans(size_t(b.height()), {b.width(), -1});
+        for (const QRect &r : was.drawn) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto &span = spans[size_t(y)];
+                span.first = qMin(span.first, r.left());
+                span.second = qMax(span.second, r.right());
+            }
+        }
+        for (int y = 0; y < b.height(); ++y) {
+            const auto [left, right] = spans[size_t(y)];
+            if (right >= left)
+                std::memcpy(next.scanLine(y) + size_t(left) * 4, b.constScanLine(y) + size_t(left) * 4,
+                            size_t(right - left + 1) * 4);
+        }
+    } else {
+        next = b.copy();
+    }
+    m_spares[i] = std::move(m_previews[i]);
+    m_spareComposed[i] = std::move(m_composed[i]);
+    m_previews[i] = std::move(next);
+    m_composed[i] = Composed{true, path, blank.generation, {}};
+}
+
+void PageRenderer::touched(QPainter &surface, const QRectF &pageUnits)
+{
+    for (size_t i = 0; i < 2; ++i) {
+        if (m_surfaces[i].get() == &surface)
+            m_touched[i].push_back(pageUnits.normalized());
+    }
+}
+
 void PageRenderer::blankPreviews()
 {
-    for (QImage &image : m_previews) {
+    for (size_t i = 0; i < 2; ++i) {
+        QImage &image = m_previews[i];
         if (image.isNull())
             continue;
+        m_composed[i] = Composed();
         QPainter p(&image);
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::white);
@@ -358,7 +414,7 @@ void PageRenderer::vFunRysujLinieZKropek(CalibrationEntry &e, QPainter &surface)
     surface.setFont(previous);
 }
 
-const QImage *PageRenderer::background(const QString &path)
+const PageRenderer::Background *PageRenderer::background(const QString &path)
 {
     const QFileInfo file(path);
     if (!file.exists()) {
@@ -373,8 +429,22 @@ const QImage *PageRenderer::background(const QString &path)
         b.modified = file.lastModified();
         QImage image;
         b.image = image.load(path) ? previewReady(std::move(image)) : QImage();
+        b.generation = nextGeneration();
     }
-    return b.image.isNull() ? nullptr : &b.image;
+    return b.image.isNull() ? nullptr : &b;
+}
+
+PageRenderer::Graphic &PageRenderer::graphic(const QString &path, bool vector)
+{
+    const QFileInfo file(path);
+    Graphic &g = m_graphics[path];
+    if (g.size != file.size() || g.modified != file.lastModified() || (vector && !g.vector)) {
+        g.size = file.size();
+        g.modified = file.lastModified();
+        g.image = vector ? QImage() : QImage(path);
+        g.vector = vector ? std::make_unique<QSvgRenderer>(path) : nullptr;
+    }
+    return g;
 }
 
 bool PageRenderer::graphicFileMissing(const QString &path)
@@ -409,7 +479,7 @@ void PageRenderer::vFunRysujPieczatke(CalibrationEntry &e, QPainter &surface)
     const QString path = m_env.dataPath(QStringLiteral("grafika\\m_p.bmp"));
     if (graphicFileMissing(path))
         return;
-    surface.drawImage(rect, QImage(path));
+    surface.drawImage(rect, graphic(path, false).image);
     const QFont previous = surface.font();
     QFont font(previous.family());
     font.setPixelSize(16);
@@ -434,7 +504,7 @@ void PageRenderer::vFunRysujOrzelka(CalibrationEntry &e, QPainter &surface)
     const QString path = m_env.dataPath(QStringLiteral("grafika\\orzel.svg"));
     if (graphicFileMissing(path))
         return;
-    QSvgRenderer eagle(path);
+    QSvgRenderer &eagle = *graphic(path, true).vector;
     // A drawing may reach past its view box; on paper it keeps to its box.
     const QRectF box(QPointF(e.left, e.top), QPointF(e.right, e.bottom));
     surface.save();
@@ -460,6 +530,20 @@ void PageRenderer::vFunRysujRamke(CalibrationEntry &e, QPainter &surface)
     surface.setPen(previous);
 }
 
+void PageRenderer::touchedByText(QPainter &surface, bool hadText)
+{
+    const CalibrationEntry &e = m_entry;
+    // The box clips the text, its marks and the stroke of an empty one.
+    QRectF box = QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)).normalized();
+    box |= QRectF(QPointF(e.left, e.bottom - 12), QPointF(e.right, e.bottom - 8)).normalized();
+    if (hadText && e.alignment == 3) {
+        // Justified words are not clipped and may run out on either side.
+        const double cell = 2.0 * entryFont(e).pixelSize();
+        box = QRectF(QPointF(-kPageWidth, box.top() - cell), QPointF(2 * kPageWidth, box.bottom() + cell));
+    }
+    touched(surface, box.adjusted(-2, -2, 2, 2));
+}
+
 bool PageRenderer::drawLine(const Document &document, const QString &line)
 {
     if (!calibration::vFunWczytajWpisKalibracji(line, m_entry))
@@ -476,16 +560,25 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
             vFunRysujPieczatke(m_entry, first);
         else
             vFunRysujRamke(m_entry, first);
+        // "m.p." is centred in the box, which a small box does not hold.
+        touched(first, QRectF(QPointF(m_entry.left, m_entry.top), QPointF(m_entry.right, m_entry.bottom))
+                           .normalized()
+                           .adjusted(-20, -20, 20, 20));
     }
     for (const QString &pattern : d.patterns) {
         if (!m_entry.name.contains(pattern))
             continue;
         const int page = pattern.contains(QLatin1String("_STR2_")) ? 1 : 0;
         QPainter &surface = *m_surfaces[size_t(page)];
+        const CalibrationEntry &e = m_entry;
         if (pattern.endsWith(QLatin1String("LINIA_Z_KROPEK"))) {
             vFunRysujLinieZKropek(m_entry, surface);
+            // The run of dots may end a few units past the right edge.
+            touched(surface, QRectF(QPointF(qMin(e.left, e.right) - 2, e.bottom - 24),
+                                    QPointF(qMax(e.left, e.right) + 8, e.bottom + 24)));
         } else if (pattern.endsWith(QLatin1String("_RAMKA"))) {
             vFunRysujRamke(m_entry, surface);
+            touched(surface, QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)).normalized().adjusted(-2, -2, 2, 2));
         } else if (pattern == QLatin1String("_DATA_MEMO")) {
             // One entry per printed line: the memo's name plus one character.
             const QString memo = m_entry.name.chopped(1);
@@ -498,7 +591,9 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
             if (!document.layout().find(memo))
                 break;
             const QStringList lines = document.memoLines(memo);
-            vFunRysujTekst(m_entry, m_memoLine < lines.size() ? lines[m_memoLine] : QString(), surface);
+            const QString text = m_memoLine < lines.size() ? lines[m_memoLine] : QString();
+            vFunRysujTekst(m_entry, text, surface);
+            touchedByText(surface, !text.isEmpty());
         } else {
             // An entry that names no object of the document draws nothing.
             if (!document.layout().find(m_entry.name))
@@ -512,6 +607,7 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
                     break;
             }
             vFunRysujTekst(m_entry, text, surface);
+            touchedByText(surface, !text.isEmpty());
         }
         break;
     }
@@ -553,8 +649,11 @@ bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
     }
     // A blank that cannot be read leaves what the page showed before.
     for (int i = 0; i < type.pages && i < type.backgrounds.size(); ++i) {
-        if (const QImage *blank = background(m_env.dataPath(type.backgrounds[i])))
-            layBlank(m_previews[size_t(i)], *blank);
+        const QString blankPath = m_env.dataPath(type.backgrounds[i]);
+        if (const Background *blank = background(blankPath))
+            layBlank(i, blankPath, *blank);
+        else
+            m_composed[size_t(i)].known = false;
     }
     vFunPokazStrony();
     return true;

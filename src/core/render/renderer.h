@@ -10,10 +10,12 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
 class AppEnv;
 class Document;
 class QPainter;
+class QSvgRenderer;
 
 // What the main window shows besides the pictures themselves; drawing tells
 // it which tab and scroll positions to show.
@@ -90,7 +92,12 @@ private:
     // False when the line is no calibration entry.
     bool drawLine(const Document &document, const QString &line);
     bool graphicFileMissing(const QString &path);
-    const QImage *background(const QString &path);
+    struct Background;
+    const Background *background(const QString &path);
+    // What the entry just drawn may have touched on its page, for the preview.
+    void touched(QPainter &surface, const QRectF &pageUnits);
+    void touchedByText(QPainter &surface, bool hadText);
+    void layBlank(int page, const QString &path, const Background &blank);
 
     // A blank decoded for the preview, and the file it came from as it was then.
     struct Background
@@ -98,6 +105,17 @@ private:
         qint64 size = -1;
         QDateTime modified;
         QImage image;  // null when the file could not be decoded
+        quint64 generation = 0;
+    };
+
+    // What a preview image holds: its blank with the page drawn over the
+    // rectangles listed, or anything when not known.
+    struct Composed
+    {
+        bool known = false;
+        QString blank;
+        quint64 generation = 0;
+        std::vector<QRect> drawn;  // in the image's pixels
     };
 
     AppEnv &m_env;
@@ -107,7 +125,25 @@ private:
     std::array<QPicture, 2> m_pictures;
     std::array<std::unique_ptr<QPainter>, 2> m_surfaces;
     std::array<QImage, 2> m_previews;
+    std::array<Composed, 2> m_composed;
+    // The image shown before the current one: the view has let go of it, so
+    // the next drawing only wipes what the page drew there instead of
+    // copying a whole blank.
+    std::array<QImage, 2> m_spares;
+    std::array<Composed, 2> m_spareComposed;
+    std::array<std::vector<QRectF>, 2> m_touched;  // page units, this drawing
     std::map<QString, Background> m_backgrounds;  // by path
+    // The seal and the eagle, decoded once for every page that prints them
+    // and again only when the file changes.
+    struct Graphic
+    {
+        qint64 size = -1;
+        QDateTime modified;
+        QImage image;
+        std::unique_ptr<QSvgRenderer> vector;
+    };
+    Graphic &graphic(const QString &path, bool vector);
+    std::map<QString, Graphic> m_graphics;  // by path
     QString m_previousMemo;
     int m_memoLine = 0;
 };
