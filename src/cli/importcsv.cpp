@@ -2,6 +2,7 @@
 #include "cli/files.h"
 
 #include "core/classfile/classfile.h"
+#include "core/data/codepage.h"
 #include "core/data/linefile.h"
 #include "core/people/csvimport.h"
 #include "core/people/studentrecord.h"
@@ -58,6 +59,17 @@ bool parse(const QStringList &args, Options *o, QString *problem)
     return problem->isEmpty();
 }
 
+// The line after the first entry header opens the student block of this
+// program's class files.
+bool opensWithOurStudentBlock(const QByteArray &bytes)
+{
+    const QByteArray header = "<DANE SWIADECTW DLA: ";
+    const qsizetype at = bytes.indexOf(header);
+    const qsizetype next = at < 0 ? -1 : bytes.indexOf('\n', at);
+    return next >= 0 && QByteArrayView(bytes).sliced(next + 1).startsWith(
+                            cp1250::encode(StudentRecord::kBlockTag));
+}
+
 }  // namespace
 
 bool isCommand(const QStringList &args)
@@ -82,7 +94,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     if (!o.into.isEmpty()) {
         // New students go after whole entries only, in the class file's own code page.
-        const ClassFile::Inspection inspection = ClassFile::inspect(klass);
+        ClassFile::Inspection inspection = ClassFile::inspect(klass);
+        // A lower-secondary school's file has the same entry headers.
+        if (inspection.kind == ClassFile::Inspection::Kind::Ok && !opensWithOurStudentBlock(klass))
+            inspection.kind = ClassFile::Inspection::Kind::NotAClassFile;
         if (inspection.kind != ClassFile::Inspection::Kind::Ok) {
             err << ClassFile::inspectionText(inspection, o.into) << Qt::endl;
             return kError;
@@ -97,6 +112,13 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     for (const csvimport::Row &row : im.rows) {
         if (row.importable())
             students.push_back(row.record());
+    }
+    if (students.empty()) {
+        // Nothing to add: the target is not even created.
+        out << csvimport::report(im, 0) << Qt::endl;
+        err << QStringLiteral("Nie zapisano pliku %1: żaden wiersz listy nie nadaje się do dodania.").arg(o.output)
+            << Qt::endl;
+        return kRowsSkipped;
     }
     bool encodable = true;
     QChar bad;

@@ -531,7 +531,7 @@ TEST(WholeWindow, AStudentAddedThroughTheDialogIsInTheSavedFile)
         QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
         QTest::keyClick(d.focusWidget(), Qt::Key_Down);  // the sex list
         d.NrPesel_DATA_EDIT->setFocus();
-        QTest::keyClicks(d.NrPesel_DATA_EDIT, QStringLiteral("01234567890"));
+        QTest::keyClicks(d.NrPesel_DATA_EDIT, QStringLiteral("01230112343"));
         QTest::keyClick(d.NrPesel_DATA_EDIT, Qt::Key_Return);
     });
     w.DodajUczniaToolButtonClick();
@@ -543,7 +543,7 @@ TEST(WholeWindow, AStudentAddedThroughTheDialogIsInTheSavedFile)
     DocumentSet docs;
     ClassFile reader(a.t.env, back, docs);
     ASSERT_TRUE(reader.readStudent(readBytes(path), QStringLiteral("Adamski Adam")));
-    EXPECT_EQ(back.NrPesel_DATA_EDIT, QStringLiteral("01234567890"));
+    EXPECT_EQ(back.NrPesel_DATA_EDIT, QStringLiteral("01230112343"));
     EXPECT_FALSE(back.Plec_DATA_COMBOBOX.isEmpty());
 }
 

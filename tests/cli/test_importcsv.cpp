@@ -6,7 +6,9 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -154,4 +156,51 @@ TEST_F(ImportCsvTest, AWriteErrorKeepsTheOldFile)
     EXPECT_TRUE(readBytes(errors).startsWith(("Nie można zapisać pliku " + kdl + ": ").toUtf8()));
     EXPECT_EQ(readBytes(kdl), "poprzedni wynik");
     EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("wynik.kdl*")}, QDir::Files).size(), 1);
+}
+
+// A lower-secondary school's file has the same entry headers: it is no class to add to.
+TEST_F(ImportCsvTest, IntoAFileThatIsNoClassIsRefusedAndNothingIsWritten)
+{
+    const QString csv = kFixtures + QStringLiteral("arkusz_utf8.csv");
+    const QString text = path("notatki.txt");
+    writeBytes(text, "Lista uczniów klasy 2b\r\n");
+    const QString gim = path("gimnazjum.gim");
+    writeBytes(gim, "<DANE SWIADECTW DLA: Nowak Anna>\r\n\t<DANE UCZNIA GIMNAZJUM>\r\n\t\t<Imie_DATA_EDIT>Anna\r\n"
+                    "\t</DANE UCZNIA GIMNAZJUM>\r\n</KONIEC DANYCH SWIADECTW>\r\n");
+    for (const QString &into : {gim, kFixtures + QStringLiteral("male_litery.gim"), kFixtures + QStringLiteral("szkola.gim"),
+                                csv, text}) {
+        SCOPED_TRACE(into.toStdString());
+        const QByteArray before = readBytes(into);
+        const QString kdl = path("wynik.kdl");
+        EXPECT_EQ(run({csv, QStringLiteral("--into"), into, QStringLiteral("-o"), kdl}), 2);
+        EXPECT_EQ(err, QStringLiteral("Plik ") + into + QStringLiteral(" nie jest plikiem klasy programu Kordaliva.\n"));
+        EXPECT_EQ(out, QString());
+        EXPECT_FALSE(QFile::exists(kdl));
+        // Nor in its own place.
+        EXPECT_EQ(run({csv, QStringLiteral("--into"), into, QStringLiteral("-o"), into}), 2);
+        EXPECT_EQ(readBytes(into), before);
+    }
+}
+
+TEST_F(ImportCsvTest, AListWithoutAValidRowWritesNothingAndExitsWithOne)
+{
+    const QString csv = path("lista.csv");
+    writeBytes(csv, "nazwisko;imie;pesel\r\nLis;;01250512343\r\nKot;Ala;0125051234\r\n");
+    const QString kdl = path("nowa.kdl");
+    EXPECT_EQ(run({csv, QStringLiteral("-o"), kdl}), 1);
+    EXPECT_EQ(out, QStringLiteral("Dodano uczniów: 0.\nPominięte wiersze (2):\nwiersz 2: Lis – brak imienia\n"
+                                  "wiersz 3: Kot Ala – PESEL ma 10 cyfr zamiast 11 (arkusz mógł usunąć zero z "
+                                  "początku)\n"));
+    EXPECT_EQ(err, QStringLiteral("Nie zapisano pliku ") + kdl +
+                       QStringLiteral(": żaden wiersz listy nie nadaje się do dodania.\n"));
+    EXPECT_FALSE(QFile::exists(kdl));
+
+    // A class given stays as it was, to the byte and its time.
+    const QString klass = path("klasa.kdl");
+    writeBytes(klass, readBytes(kClass));
+    const QDateTime modified = QFileInfo(klass).lastModified();
+    writeBytes(csv, "nazwisko;imie;pesel\r\n");  // no row at all
+    EXPECT_EQ(run({csv, QStringLiteral("--into"), klass, QStringLiteral("-o"), klass}), 1);
+    EXPECT_EQ(readBytes(klass), readBytes(kClass));
+    EXPECT_EQ(QFileInfo(klass).lastModified(), modified);
 }

@@ -10,58 +10,6 @@
 
 namespace {
 
-TEST(ClassCheckPesel, DigitsCenturyAndSex)
-{
-    const struct
-    {
-        const char *pesel;
-        bool valid;
-        QDate birth;
-        bool male;
-    } cases[] = {
-        {"99923112354", true, QDate(1899, 12, 31), true},
-        {"99071503480", true, QDate(1999, 7, 15), false},
-        {"00210100127", true, QDate(2000, 1, 1), false},
-        {"99322809879", true, QDate(2099, 12, 28), true},
-        {"99071503481", false, {}, false},  // check digit
-        {"9907150348", false, {}, false},   // ten digits
-        {"9907150348a", false, {}, false},
-        {"", false, {}, false},
-    };
-    for (const auto &c : cases) {
-        const auto p = classcheck::parsePesel(QLatin1String(c.pesel));
-        ASSERT_EQ(p.has_value(), c.valid) << c.pesel;
-        if (p) {
-            EXPECT_EQ(p->birth, c.birth) << c.pesel;
-            EXPECT_EQ(p->male, c.male) << c.pesel;
-        }
-    }
-}
-
-TEST(ClassCheckPesel, DayAndMonthAsTeachersTypeThem)
-{
-    const struct
-    {
-        QString text;
-        int day, month;  // 0: unreadable
-    } cases[] = {
-        {QStringLiteral("1 stycznia"), 1, 1},   {QStringLiteral("15 LIPCA"), 15, 7},
-        {QStringLiteral("3 październik"), 3, 10}, {QStringLiteral("01.01"), 1, 1},
-        {QStringLiteral("1.I"), 1, 1},           {QStringLiteral("28 XII"), 28, 12},
-        {QStringLiteral("7-11"), 7, 11},         {QStringLiteral("12 maja"), 12, 5},
-        {QStringLiteral("początek roku"), 0, 0}, {QStringLiteral("1 13"), 0, 0},
-        {QString(), 0, 0},
-    };
-    for (const auto &c : cases) {
-        const auto dm = classcheck::parseDayMonth(c.text);
-        EXPECT_EQ(dm.has_value(), c.day != 0) << c.text.toStdString();
-        if (dm && c.day) {
-            EXPECT_EQ(dm->first, c.day) << c.text.toStdString();
-            EXPECT_EQ(dm->second, c.month) << c.text.toStdString();
-        }
-    }
-}
-
 struct ClassCheckTest : ::testing::Test
 {
     StudentRecord student;

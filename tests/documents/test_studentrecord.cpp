@@ -100,19 +100,19 @@ TEST(StudentRecord, BlockWithoutSexLineReadsAsAnEmptyOneAndWritesBackTheSame)
     EXPECT_EQ(c.Plec_DATA_COMBOBOX, QString());
 }
 
-TEST(StudentRecord, ClearingKeepsBirthYearTownAndVoivodeship)
+// Nothing of the student before may reach the next one's documents.
+TEST(StudentRecord, ClearingEmptiesEveryValueAndKeepsTheKey)
 {
     StudentRecord r = kowalska();
+    r.key = QStringLiteral("Kowalska Anna");
     r.clear();
-    EXPECT_EQ(r.Nazwisko_DATA_EDIT, QString());
-    EXPECT_EQ(r.Imie_DATA_EDIT, QString());
-    EXPECT_EQ(r.Plec_DATA_COMBOBOX, QString());
-    EXPECT_EQ(r.UrodzonyDnia_DATA_EDIT, QString());
-    EXPECT_EQ(r.NrDziennika_DATA_EDIT, QString());
-    EXPECT_EQ(r.NrPesel_DATA_EDIT, QString());
-    EXPECT_EQ(r.UrodzonyRok_DATA_COMBOBOX, QStringLiteral("1995"));
-    EXPECT_EQ(r.UrodzonyMiasto_DATA_COMBOBOX, QStringLiteral("Łódź"));
-    EXPECT_EQ(r.UrodzonyWoj_DATA_COMBOBOX, QStringLiteral("łódzkie"));
+    QStringList values;
+    for (const char *name : {"Nazwisko_DATA_EDIT", "Imie_DATA_EDIT", "Plec_DATA_COMBOBOX", "UrodzonyDnia_DATA_EDIT",
+                             "UrodzonyRok_DATA_COMBOBOX", "UrodzonyMiasto_DATA_COMBOBOX", "UrodzonyWoj_DATA_COMBOBOX",
+                             "NrDziennika_DATA_EDIT", "NrPesel_DATA_EDIT"})
+        values << *r.value(QLatin1String(name));
+    EXPECT_EQ(values, QStringList(9, QString()));
+    EXPECT_EQ(r.key, QStringLiteral("Kowalska Anna"));
 }
 
 TEST(StudentRecord, OnlyItsOwnClosingLineEndsTheBlock)

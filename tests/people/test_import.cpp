@@ -62,19 +62,19 @@ TEST(GimFile, ReadsTheBlockOfTheSelectedStudentOnly)
         std::initializer_list<const char *> record;  // after reading; the record held "Poprzedni" values before
     } cases[] = {
         // The father's block after the student's uses the same names: it must not count.
-        {"Nowak Anna", {"Nowak", "Anna", "kobieta", "3 maja", "2001", "Łódź", "łódzkie", "7", "01250312345"}},
-        {"NOWAK ANNA", {"Nowak", "Anna", "kobieta", "3 maja", "2001", "Łódź", "łódzkie", "7", "01250312345"}},
+        {"Nowak Anna", {"Nowak", "Anna", "kobieta", "3 maja", "2001", "Łódź", "łódzkie", "7", "01250312349"}},
+        {"NOWAK ANNA", {"Nowak", "Anna", "kobieta", "3 maja", "2001", "Łódź", "łódzkie", "7", "01250312349"}},
         {"zieliński marek",
-         {"zieliński", "marek", "mężczyzna", "12 lutego", "2000", "Kraków", "małopolskie", "11", "00221212345"}},
+         {"zieliński", "marek", "mężczyzna", "12 lutego", "2000", "Kraków", "małopolskie", "11", "00221212341"}},
         {"Zieliński Marek",
-         {"zieliński", "marek", "mężczyzna", "12 lutego", "2000", "Kraków", "małopolskie", "11", "00221212345"}},
-        // No block of its own: cleared, birth year, town and voivodeship kept, nothing of the next student.
-        {"Bez Bloku", {"", "", "", "", "1999", "Poprzednie", "poprzednie", "", ""}},
+         {"zieliński", "marek", "mężczyzna", "12 lutego", "2000", "Kraków", "małopolskie", "11", "00221212341"}},
+        // No block of its own: cleared, nothing of the student before nor of the next one.
+        {"Bez Bloku", {"", "", "", "", "", "", "", "", ""}},
         // Closed by a line indented with blanks: the father's block after it is not read.
-        {"Wcięty Adam", {"Wcięty", "Adam", "mężczyzna", "1 marca", "2001", "Opole", "opolskie", "3", "01230112345"}},
+        {"Wcięty Adam", {"Wcięty", "Adam", "mężczyzna", "1 marca", "2001", "Opole", "opolskie", "3", "01230112343"}},
         {"Znak Ewa",
          {"Znak", "Ewa", "kobieta", "<b>5</b> czerwca", "2001", "Nowa <Wieś> >Górna", "pomorskie",
-          "12 </DANE UCZNIA GIMNAZJUM>", "01260512345"}},
+          "12 </DANE UCZNIA GIMNAZJUM>", "01260512344"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.selected);
@@ -118,7 +118,7 @@ TEST(GimFile, TheFirstHeaderInAnyCaseWins)
     StudentRecord r;
     ASSERT_TRUE(gimfile::readStudent(fixtureLines("male_litery.gim"), QStringLiteral("Nowak Anna"), r));
     EXPECT_EQ(r.UrodzonyDnia_DATA_EDIT, QStringLiteral("3 maja"));
-    EXPECT_EQ(r.NrPesel_DATA_EDIT, QStringLiteral("01250312345"));
+    EXPECT_EQ(r.NrPesel_DATA_EDIT, QStringLiteral("01250312349"));
 }
 
 TEST(CsvImport, SpreadsheetExportsReadWhole)
@@ -241,13 +241,15 @@ TEST(CsvImport, HeaderNamesAreComparedWithoutCaseAndPolishLetters)
         {"data ur", C::DataUr},    {"Data urodzenia", C::DataUr}, {"Urodzony dnia", C::UrodzonyDnia},
         {"rok_ur", C::RokUr},      {"MSC_UR", C::MscUr},        {"Miejsce urodzenia", C::MscUr},
         {"woj_ur", C::WojUr},      {"Nr", C::Nr},               {"nr.", C::Nr},        {"PESEL", C::Pesel},
+        {"Imiona", C::Imie},       {"IMIONA", C::Imie},         {"Województwo", C::WojUr}, {"WOJEWÓDZTWO", C::WojUr},
+        {"woj.", C::WojUr},        {"Woj", C::WojUr},
     };
     for (const auto &[name, column] : known) {
         C c = C::Nr;
         EXPECT_TRUE(csvimport::columnOf(QString::fromUtf8(name), &c)) << name;
         EXPECT_EQ(c, column) << name;
     }
-    for (const char *name : {"adres", "imiona", "", "nazwisko i imię", "pesel2"}) {
+    for (const char *name : {"adres", "", "nazwisko i imię", "pesel2", "wojewódzki", "woj.ur.x"}) {
         C c;
         EXPECT_FALSE(csvimport::columnOf(QString::fromUtf8(name), &c)) << name;
     }
@@ -363,7 +365,7 @@ TEST(CsvImport, SeparatorAndEncodingAreFoundFromTheFile)
     EXPECT_EQ(hinted.rows[0].row, 2);
     EXPECT_EQ(hinted.rows[0].key, QStringLiteral("Lis Jan;X"));
 
-    // The same text in either code: UTF-8 wins whenever the bytes are valid UTF-8.
+    // The same text in either code.
     const QString text = QStringLiteral("nazwisko;imie\nŁącka;Żaneta\n");
     const struct
     {
@@ -381,6 +383,57 @@ TEST(CsvImport, SeparatorAndEncodingAreFoundFromTheFile)
         const csvimport::Import im = readCsv(e.bytes);
         ASSERT_EQ(im.rows.size(), 1u);
         EXPECT_EQ(im.rows[0].key, QStringLiteral("Łącka Żaneta"));
+    }
+}
+
+// Capitals of Windows-1250 such as "ÓŁ" are valid UTF-8 (of Cyrillic letters):
+// the reading made of Polish letters and punctuation wins.
+TEST(CsvImport, TheEncodingIsTheReadingThatGivesPolishText)
+{
+    const struct
+    {
+        QByteArray bytes;
+        const char *encoding;
+        const char *text;  // in UTF-8
+    } cases[] = {
+        {"G\xD3\xA3KA;Anna", "Windows-1250", "GÓŁKA;Anna"},
+        {"WR\xD3\xAFKA;Ewa", "Windows-1250", "WRÓŻKA;Ewa"},
+        {"\xA3\xB9" "cka;\xAF" "aneta", "Windows-1250", "Łącka;Żaneta"},  // not UTF-8 at all
+        {"\x84" "GOLA\x94;Jan \x96 st.", "Windows-1250", "„GOLA”;Jan – st."},
+        {"G\xC3\x93\xC5\x81KA;Anna", "UTF-8", "GÓŁKA;Anna"},
+        {"\xE2\x80\x9EKowal\xE2\x80\x9D \xE2\x80\x93 Jan", "UTF-8", "„Kowal” – Jan"},
+        {"M\xC3\xBCller;J\xC3\xA9r\xC3\xB4me", "UTF-8", "Müller;Jérôme"},        // foreign, yet far less so
+        {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD;Petrenko", "UTF-8", "Иван;Petrenko"},
+        {"Nowak;Jan", "UTF-8", "Nowak;Jan"},
+        {"\xEF\xBB\xBF" "G\xD3\xA3KA", "UTF-8", "GӣKA"},  // a byte-order mark decides
+        {"", "UTF-8", ""},
+    };
+    for (const auto &c : cases) {
+        const csvimport::Text t = csvimport::decode(c.bytes);
+        EXPECT_EQ(t.encoding, QLatin1String(c.encoding)) << c.text;
+        EXPECT_EQ(t.text, QString::fromUtf8(c.text)) << c.text;
+    }
+    // The whole import takes the surname so.
+    const csvimport::Import im = readCsv("nazwisko;imie;pesel\r\nG\xD3\xA3KA;Anna;01250512343\r\n");
+    ASSERT_EQ(im.rows.size(), 1u);
+    EXPECT_EQ(im.encoding, QStringLiteral("Windows-1250"));
+    EXPECT_EQ(im.rows[0].key, QStringLiteral("GÓŁKA Anna"));
+}
+
+// A list headed "Imiona" and "Województwo" (or "woj.") fills those values.
+TEST(CsvImport, TheOtherNamesOfFirstNameAndVoivodeshipAreUsed)
+{
+    for (const char *voivodeship : {"Województwo", "woj.", "WOJ"}) {
+        const csvimport::Import im = readCsv(
+            (QStringLiteral("Nazwisko;Imiona;") + QString::fromUtf8(voivodeship) +
+             QStringLiteral(";PESEL\nNowak;Anna Maria;łódzkie;01250512343\n"))
+                .toUtf8());
+        ASSERT_EQ(im.rows.size(), 1u) << voivodeship;
+        EXPECT_TRUE(im.ignoredColumns.isEmpty()) << voivodeship;
+        EXPECT_TRUE(im.rows[0].importable()) << voivodeship;
+        EXPECT_EQ(values(im.rows[0].record()),
+                  u8({"Nowak", "Anna Maria", "kobieta", "", "", "", "łódzkie", "", "01250512343"}))
+            << voivodeship;
     }
 }
 

@@ -4,7 +4,22 @@
 
 MsgAnswer ScriptedDialogs::message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
 {
-    shown.push_back({text, caption, icon, buttons});
+    shown.push_back({text, caption, icon, buttons, {}});
+    return answer();
+}
+
+bool ScriptedDialogs::choose(const QString &text, const QString &caption, MsgIcon icon, const QString &first,
+                             const QString &second)
+{
+    shown.push_back({text, caption, icon, MsgButtons::YesNo, {first, second}});
+    return answer() == MsgAnswer::Yes;
+}
+
+MsgAnswer ScriptedDialogs::answer()
+{
+    // What runs while the box is up may show more.
+    const QString text = shown.back().text;
+    const MsgButtons buttons = shown.back().buttons;
     if (onShow)
         onShow(shown.back());
     if (buttons == MsgButtons::Ok)

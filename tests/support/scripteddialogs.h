@@ -19,10 +19,11 @@ public:
         QString caption;
         MsgIcon icon = MsgIcon::None;
         MsgButtons buttons = MsgButtons::Ok;
+        QStringList buttonTexts;  // of a question whose buttons have their own words
     };
 
     std::vector<Shown> shown;
-    std::deque<MsgAnswer> answers;                      // for Yes/No questions, in order
+    std::deque<MsgAnswer> answers;                      // for questions, in order; Yes is the first button
     std::deque<std::optional<QString>> fileAnswers;     // for open and save dialogs
     std::deque<std::optional<QString>> inputAnswers;    // for input boxes
     QStringList fileDialogs;                            // captions of the file dialogs shown
@@ -35,6 +36,11 @@ public:
     std::optional<QString> saveFileName(const QString &caption, const QString &folder, const QString &filter,
                                         const QString &defaultSuffix) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial) override;
+    bool choose(const QString &text, const QString &caption, MsgIcon icon, const QString &first,
+                const QString &second) override;
 
     QStringList texts() const;
+
+private:
+    MsgAnswer answer();
 };

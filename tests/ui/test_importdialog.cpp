@@ -142,7 +142,7 @@ TEST_F(ImportDialogTest, ByKeyboardStudentsOfAGimFileAreImportedOneAfterAnother)
     EXPECT_FALSE(studentDialog.editMode());
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(docs[DocId::Klasa1].text(kGrade), QString());  // the documents start empty
-    EXPECT_EQ(shownRecord(), u8({"Nowak", "Anna", "kobieta", "3 maja", "2001", "Łódź", "łódzkie", "7", "01250312345"}));
+    EXPECT_EQ(shownRecord(), u8({"Nowak", "Anna", "kobieta", "3 maja", "2001", "Łódź", "łódzkie", "7", "01250312349"}));
     press(&studentDialog, Qt::Key_Return);
     EXPECT_FALSE(studentDialog.isVisible());
     EXPECT_EQ(listed, QStringList{QStringLiteral("Nowak Anna")});
@@ -152,16 +152,16 @@ TEST_F(ImportDialogTest, ByKeyboardStudentsOfAGimFileAreImportedOneAfterAnother)
     press(&dialog, Qt::Key_Return);
     ASSERT_TRUE(studentDialog.isVisible());
     EXPECT_EQ(shownRecord(),
-              u8({"zieliński", "marek", "mężczyzna", "12 lutego", "2000", "Kraków", "małopolskie", "11", "00221212345"}));
+              u8({"zieliński", "marek", "mężczyzna", "12 lutego", "2000", "Kraków", "małopolskie", "11", "00221212341"}));
     press(&studentDialog, Qt::Key_Return);
     EXPECT_EQ(listed, u8({"Nowak Anna", "Zieliński Marek"}));
 
-    // One without a block: cleared, birth year and places carried over; cancelled.
+    // One without a block: cleared, nothing of the student before; cancelled.
     const QByteArray before = readBytes(work());
     press(&dialog, Qt::Key_Down);
     press(&dialog, Qt::Key_Return);
     ASSERT_TRUE(studentDialog.isVisible());
-    EXPECT_EQ(shownRecord(), u8({"", "", "", "", "2000", "Kraków", "małopolskie", "", ""}));
+    EXPECT_EQ(shownRecord(), u8({"", "", "", "", "", "", "", "", ""}));
     press(&studentDialog, Qt::Key_Escape);
     EXPECT_FALSE(studentDialog.isVisible());
     EXPECT_EQ(readBytes(work()), before);
@@ -257,8 +257,15 @@ TEST_F(ImportDialogTest, CsvRowsShowWhatIsWrongAndAllValidOnesGoInOneWrite)
         QStringLiteral("Dodano uczniów: 2.\nPominięte wiersze (10):\nwiersz 2: Anna – brak nazwiska\n")));
     EXPECT_TRUE(t.dialogs.shown[0].text.contains(QStringLiteral("\nwiersz 9: Lis Ola – ten sam uczeń co w wierszu 8\n")));
 
-    // The added rows now stand in the class: nothing is left to add twice.
-    EXPECT_EQ(items()[6], QStringLiteral("wiersz 8: Lis Ola – uczeń „Lis Ola” już jest w klasie"));
+    // The rows just added say so, in green; the others keep their reasons, and nothing is offered twice.
+    const QColor green(0x10, 0x80, 0x10);
+    for (int i = 0; i < dialog.ListBox->count(); ++i) {
+        const bool added = i == 6 || i == 10;
+        EXPECT_EQ(items()[i].endsWith(QStringLiteral(" – dodano")), added) << items()[i].toStdString();
+        EXPECT_EQ(dialog.ListBox->item(i)->foreground().color() == green, added) << items()[i].toStdString();
+    }
+    EXPECT_EQ(items()[6], QStringLiteral("wiersz 8: Lis Ola – dodano"));
+    EXPECT_EQ(items()[5], QStringLiteral("wiersz 7: Nowak Ewa – uczeń „Nowak Ewa” już jest w klasie"));
     EXPECT_FALSE(dialog.AddAllButton->isEnabled());
     ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("Dobra Ola")));
     EXPECT_EQ(student.UrodzonyDnia_DATA_EDIT, QStringLiteral("5 maja"));
@@ -299,8 +306,8 @@ TEST_F(ImportDialogTest, OneCsvRowGoesThroughTheStudentDialog)
     dialog.ListBox->setCurrentRow(1);
     dialog.AddButton->click();
     ASSERT_TRUE(studentDialog.isVisible());
-    // The file has no town column: the town carries over, the rest comes from the row.
-    EXPECT_EQ(shownRecord(), u8({"Kowal", "Jan", "mężczyzna", "5 maja", "2001", "Kraków", "", "", "0125051234"}));
+    // The file has no town column: the town of the student before is not taken, the rest comes from the row.
+    EXPECT_EQ(shownRecord(), u8({"Kowal", "Jan", "mężczyzna", "5 maja", "2001", "", "", "", "0125051234"}));
     // The dialog's own check stops the short PESEL.
     press(&studentDialog, Qt::Key_Return);
     EXPECT_EQ(t.dialogs.texts(), QStringList{QStringLiteral("Brak numeru PESEL lub jego długość jest niewłaściwa")});

@@ -24,7 +24,9 @@
 
 namespace {
 
-const QString kPesel = QStringLiteral("94010112345");
+// 1 January 1994, a man.
+const QString kPesel = QStringLiteral("94010112354");
+const QString kBadCheckDigit = QStringLiteral("94010112345");
 
 
 struct StudentDialogTest : ::testing::Test
@@ -185,7 +187,9 @@ TEST_F(StudentDialogTest, EachCheckWarnsFocusesItsFieldAndWritesNothing)
         {QString(), QString(), -1, QString(), "Nazwisko ucznia jest wymagane", dialog.Nazwisko_DATA_EDIT},
         {QStringLiteral("Kowalski"), QString(), 1, kPesel, "Imię ucznia jest wymagane", dialog.Imie_DATA_EDIT},
         {QStringLiteral("Kowalski"), QString(), -1, QString(), "Imię ucznia jest wymagane", dialog.Imie_DATA_EDIT},
-        {QStringLiteral("Kowalski"), QStringLiteral("Jan"), -1, kPesel, "Płeć ucznia jest wymagana", dialog.Plec_DATA_COMBOBOX},
+        // A right PESEL would choose the sex itself.
+        {QStringLiteral("Kowalski"), QStringLiteral("Jan"), -1, kBadCheckDigit, "Płeć ucznia jest wymagana",
+         dialog.Plec_DATA_COMBOBOX},
         {QStringLiteral("Kowalski"), QStringLiteral("Jan"), 0, QStringLiteral("9401011234"),
          "Brak numeru PESEL lub jego długość jest niewłaściwa", dialog.NrPesel_DATA_EDIT},
         {QStringLiteral("Kowalski"), QStringLiteral("Jan"), 0, QString(),
@@ -213,14 +217,108 @@ TEST_F(StudentDialogTest, EachCheckWarnsFocusesItsFieldAndWritesNothing)
             dialog.hide();
         }
     }
-    // Only the length of the PESEL counts.
+}
+
+// Eleven characters pass the checks; a wrong check digit or date is asked about.
+TEST_F(StudentDialogTest, AWrongPeselIsSavedOnlyWhenTheUserSaysSo)
+{
+    seed(QStringLiteral("Nowak"), QStringLiteral("Ewa"));
+    const QByteArray before = readBytes(work());
+    const struct
+    {
+        QString pesel;
+        const char *warning;
+    } cases[] = {
+        {kBadCheckDigit, "Numer PESEL 94010112345 ma błędną cyfrę kontrolną."},
+        {QStringLiteral("99130101237"), "Numer PESEL 99130101237 nie zawiera poprawnej daty urodzenia."},
+        {QStringLiteral("abcdefghijk"), "Numer PESEL „abcdefghijk” nie składa się z 11 cyfr."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pesel.toStdString());
+        t.dialogs.shown.clear();
+        openForAdd();
+        fill(QStringLiteral("Kowalski"), QStringLiteral("Jan"), 1, c.pesel);
+        dialog.UrodzonyDnia_DATA_EDIT->setText(QStringLiteral("1 stycznia"));
+        // "Popraw": back to the number, nothing written.
+        t.dialogs.answers.push_back(MsgAnswer::No);
+        dialog.OKButton->click();
+        ASSERT_EQ(t.dialogs.shown.size(), 1u);
+        const ScriptedDialogs::Shown &shown = t.dialogs.shown[0];
+        EXPECT_EQ(shown.text, QString::fromUtf8(c.warning) +
+                                  QStringLiteral("\n\nSprawdź numer w dokumentach ucznia albo zapisz dane mimo to."));
+        EXPECT_EQ(shown.caption, QStringLiteral("Numer PESEL"));
+        EXPECT_EQ(shown.icon, MsgIcon::Warning);
+        EXPECT_EQ(shown.buttonTexts, (QStringList{QStringLiteral("Zapisz mimo to"), QStringLiteral("Popraw")}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.focusWidget(), dialog.NrPesel_DATA_EDIT);
+        EXPECT_EQ(readBytes(work()), before);
+        // Nothing is filled from a wrong number.
+        EXPECT_EQ(dialog.UrodzonyRok_DATA_COMBOBOX->currentText(), QString());
+        dialog.hide();
+    }
+    // "Zapisz mimo to" stores the number as typed.
     t.dialogs.shown.clear();
     openForAdd();
-    fill(QStringLiteral("Kowalski"), QStringLiteral("Jan"), 0, QStringLiteral("abcdefghijk"));
+    fill(QStringLiteral("Kowalski"), QStringLiteral("Jan"), 1, kBadCheckDigit);
+    t.dialogs.answers.push_back(MsgAnswer::Yes);
     dialog.OKButton->click();
-    EXPECT_TRUE(t.dialogs.shown.empty());
+    EXPECT_EQ(t.dialogs.shown.size(), 1u);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(keys(), (QStringList{QStringLiteral("Nowak Ewa"), QStringLiteral("Kowalski Jan")}));
+    ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("Kowalski Jan")));
+    EXPECT_EQ(student.NrPesel_DATA_EDIT, kBadCheckDigit);
+
+    // Edited too: the question comes before anything is replaced.
+    t.dialogs.shown.clear();
+    const QByteArray edited = readBytes(work());
+    openForEdit(QStringLiteral("Nowak Ewa"));
+    dialog.NrPesel_DATA_EDIT->setText(kBadCheckDigit);
+    t.dialogs.answers.push_back(MsgAnswer::No);
+    dialog.OKButton->click();
+    EXPECT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(readBytes(work()), edited);
+}
+
+// A right PESEL gives what is still empty: typed at once, set by an import at "OK".
+TEST_F(StudentDialogTest, ARightPeselFillsAnEmptyBirthDateAndSex)
+{
+    openForAdd();
+    fill(QStringLiteral("Kowalska"), QStringLiteral("Ewa"), -1, QString());
+    dialog.NrPesel_DATA_EDIT->setFocus();
+    QTest::keyClicks(dialog.NrPesel_DATA_EDIT, QStringLiteral("0825051234"));
+    EXPECT_EQ(dialog.UrodzonyDnia_DATA_EDIT->text(), QString());  // not yet a PESEL
+    QTest::keyClicks(dialog.NrPesel_DATA_EDIT, QStringLiteral("2"));
+    EXPECT_EQ(dialog.UrodzonyDnia_DATA_EDIT->text(), QStringLiteral("5 maja"));
+    EXPECT_EQ(dialog.UrodzonyRok_DATA_COMBOBOX->currentText(), QStringLiteral("2008"));
+    EXPECT_EQ(dialog.Plec_DATA_COMBOBOX->currentText(), StudentRecord::kFemale);
+    dialog.hide();
+
+    // What the teacher typed stays.
+    openForAdd();
+    fill(QStringLiteral("Kowalski"), QStringLiteral("Jan"), 1, QString());
+    dialog.UrodzonyDnia_DATA_EDIT->setText(QStringLiteral("4 maja"));
+    dialog.NrPesel_DATA_EDIT->setFocus();
+    QTest::keyClicks(dialog.NrPesel_DATA_EDIT, QStringLiteral("99923112354"));
+    EXPECT_EQ(dialog.UrodzonyDnia_DATA_EDIT->text(), QStringLiteral("4 maja"));
+    EXPECT_EQ(dialog.UrodzonyRok_DATA_COMBOBOX->currentText(), QStringLiteral("1899"));
+    EXPECT_EQ(dialog.Plec_DATA_COMBOBOX->currentText(), StudentRecord::kMale);
+    dialog.hide();
+
+    // A record shown with a PESEL and nothing else is completed by "OK".
+    student.clear();
+    student.Nazwisko_DATA_EDIT = QStringLiteral("Zięba");
+    student.Imie_DATA_EDIT = QStringLiteral("Ola");
+    student.NrPesel_DATA_EDIT = QStringLiteral("00210100127");
+    dialog.setEditMode(false);
+    dialog.show();
+    dialog.OKButton->click();
+    EXPECT_TRUE(t.dialogs.shown.empty());
+    ASSERT_FALSE(dialog.isVisible());
+    ASSERT_TRUE(file.bFunWczytajDaneUcznia(QStringLiteral("Zięba Ola")));
+    EXPECT_EQ(student.UrodzonyDnia_DATA_EDIT, QStringLiteral("1 stycznia"));
+    EXPECT_EQ(student.UrodzonyRok_DATA_COMBOBOX, QStringLiteral("2000"));
+    EXPECT_EQ(student.Plec_DATA_COMBOBOX, StudentRecord::kFemale);
 }
 
 TEST_F(StudentDialogTest, OkCapitalisesOnlyALatinFirstLetter)
@@ -252,7 +350,7 @@ TEST_F(StudentDialogTest, OkCapitalisesOnlyALatinFirstLetter)
 
 TEST_F(StudentDialogTest, AddingAnExistingKeyAsksBeforeReplacing)
 {
-    seed(QStringLiteral("Kowalski"), QStringLiteral("Jan"), QStringLiteral("11111111111"));
+    seed(QStringLiteral("Kowalski"), QStringLiteral("Jan"), QStringLiteral("11111111116"));
     seed(QStringLiteral("Nowak"), QStringLiteral("Ewa"));
     const QByteArray before = readBytes(work());
 
@@ -325,7 +423,7 @@ TEST_F(StudentDialogTest, RenamingToAnotherStudentsKeyAsksBeforeReplacingThatStu
         SCOPED_TRACE((c.newSurname + u' ' + c.newName).toStdString());
         QFile::remove(work());
         t.dialogs.shown.clear();
-        seed(QStringLiteral("Kowalski"), QStringLiteral("Jan"), QStringLiteral("11111111111"));
+        seed(QStringLiteral("Kowalski"), QStringLiteral("Jan"), QStringLiteral("11111111116"));
         seed(QStringLiteral("Nowak"), QStringLiteral("Ewa"), QStringLiteral("22222222222"));
         seed(QStringLiteral("Zieliński"), QStringLiteral("Piotr"), QStringLiteral("33333333333"));
         const QByteArray before = readBytes(work());
@@ -404,7 +502,9 @@ TEST_F(StudentDialogTest, WithoutListFilesTheDialogOpensEmptyListsAndTakesTypedP
     EXPECT_EQ(student.UrodzonyWoj_DATA_COMBOBOX, QStringLiteral("podlaskie"));
 }
 
-TEST_F(StudentDialogTest, BirthYearAndPlaceCarryOverToTheNextAdd)
+// The record holds the student last entered, imported or selected: a new one
+// must not start with that student's birth year and place.
+TEST_F(StudentDialogTest, ANewStudentStartsWithNothingOfTheStudentBefore)
 {
     openForAdd();
     fill(QStringLiteral("Kowalski"), QStringLiteral("Jan"));
@@ -417,9 +517,9 @@ TEST_F(StudentDialogTest, BirthYearAndPlaceCarryOverToTheNextAdd)
     ASSERT_FALSE(dialog.isVisible());
 
     openForAdd();
-    EXPECT_EQ(dialog.UrodzonyRok_DATA_COMBOBOX->currentText(), QStringLiteral("1994"));
-    EXPECT_EQ(dialog.UrodzonyMiasto_DATA_COMBOBOX->currentText(), QStringLiteral("Łódź"));
-    EXPECT_EQ(dialog.UrodzonyWoj_DATA_COMBOBOX->currentText(), QStringLiteral("łódzkie"));
+    for (const QComboBox *combo :
+         {dialog.UrodzonyRok_DATA_COMBOBOX, dialog.UrodzonyMiasto_DATA_COMBOBOX, dialog.UrodzonyWoj_DATA_COMBOBOX})
+        EXPECT_EQ(combo->currentText(), QString()) << combo->objectName().toStdString();
     for (const QLineEdit *edit : {dialog.Nazwisko_DATA_EDIT, dialog.Imie_DATA_EDIT, dialog.UrodzonyDnia_DATA_EDIT,
                                   dialog.NrDziennika_DATA_EDIT, dialog.NrPesel_DATA_EDIT})
         EXPECT_EQ(edit->text(), QString()) << edit->objectName().toStdString();
@@ -517,7 +617,9 @@ TEST_F(StudentDialogTest, TypingStopsAtEachFieldsLimitButLongerValuesSetByThePro
     dialog.setEditMode(false);
     dialog.show();
     EXPECT_EQ(dialog.Nazwisko_DATA_EDIT->text(), longName);
+    t.dialogs.answers.push_back(MsgAnswer::Yes);  // "Zapisz mimo to"
     dialog.OKButton->click();
+    EXPECT_EQ(t.dialogs.shown.size(), 1u);
     EXPECT_FALSE(dialog.isVisible());
     const QString key = u'A' + longName.mid(1) + QStringLiteral(" Jan");
     EXPECT_EQ(keys(), QStringList{key});

@@ -26,6 +26,10 @@ public:
                                                 const QString &filter, const QString &defaultSuffix) = 0;
     virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                              const QString &initial) = 0;
+    // A question whose two buttons say what they do ("Zapisz mimo to",
+    // "Popraw"): true for the first. Enter and Escape take the second.
+    virtual bool choose(const QString &text, const QString &caption, MsgIcon icon, const QString &first,
+                        const QString &second) = 0;
 
     bool ask(const QString &text, const QString &caption, MsgIcon icon)
     {
@@ -45,4 +49,5 @@ public:
         return {};
     }
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
+    bool choose(const QString &, const QString &, MsgIcon, const QString &, const QString &) override { return false; }
 };

@@ -3,6 +3,7 @@
 #include "core/documents/completeness.h"
 #include "core/documents/document.h"
 #include "core/documents/transfer.h"
+#include "core/people/pesel.h"
 #include "core/people/studentrecord.h"
 
 #include <QRegularExpression>
@@ -270,7 +271,7 @@ private:
                                 : QStringLiteral("numer PESEL %1 nie składa się z 11 cyfr").arg(quoted(pesel)));
             return;
         }
-        const std::optional<classcheck::Pesel> p = classcheck::parsePesel(pesel);
+        const std::optional<people::Pesel> p = people::parsePesel(pesel);
         if (!p) {
             add(std::nullopt, field, where, QStringLiteral("numer PESEL %1 ma błędną cyfrę kontrolną").arg(pesel));
             return;
@@ -279,7 +280,7 @@ private:
             add(std::nullopt, field, where,
                 QStringLiteral("numer PESEL %1 nie zawiera poprawnej daty urodzenia").arg(pesel));
         } else {
-            const auto dayMonth = classcheck::parseDayMonth(m_student.UrodzonyDnia_DATA_EDIT);
+            const auto dayMonth = people::parseDayMonth(m_student.UrodzonyDnia_DATA_EDIT);
             bool yearOk = false;
             const int year = m_student.UrodzonyRok_DATA_COMBOBOX.trimmed().toInt(&yearOk);
             const bool dateDiffers = (dayMonth && (dayMonth->first != p->birth.day() ||
@@ -531,73 +532,6 @@ QString Finding::line() const
 }
 
 namespace classcheck {
-
-std::optional<Pesel> parsePesel(const QString &pesel)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{11}$"));
-    if (!digits.match(pesel).hasMatch())
-        return std::nullopt;
-    static const int weights[10] = {1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
-    int sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum += pesel[i].digitValue() * weights[i];
-    if ((10 - sum % 10) % 10 != pesel[10].digitValue())
-        return std::nullopt;
-    const int yy = pesel.mid(0, 2).toInt(), mm = pesel.mid(2, 2).toInt(), dd = pesel.mid(4, 2).toInt();
-    // The month carries the century: +80 for the 1800s, +20, +40, +60 from 2000 on.
-    int century = 1900, month = mm;
-    if (mm > 80) {
-        century = 1800;
-        month = mm - 80;
-    } else if (mm > 60) {
-        century = 2200;
-        month = mm - 60;
-    } else if (mm > 40) {
-        century = 2100;
-        month = mm - 40;
-    } else if (mm > 20) {
-        century = 2000;
-        month = mm - 20;
-    }
-    Pesel p;
-    p.birth = QDate(century + yy, month, dd);
-    p.male = pesel[9].digitValue() % 2 == 1;
-    return p;
-}
-
-std::optional<std::pair<int, int>> parseDayMonth(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral("^\\s*([0-9]{1,2})\\s*[.\\-/ ]\\s*(\\S+?)\\s*\\.?\\s*$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int day = m.captured(1).toInt();
-    const QString token = m.captured(2).toLower();
-    int month = 0;
-    bool number = false;
-    const int n = token.toInt(&number);
-    if (number) {
-        month = n;
-    } else {
-        static const QStringList roman{QStringLiteral("i"),  QStringLiteral("ii"),  QStringLiteral("iii"),
-                                       QStringLiteral("iv"), QStringLiteral("v"),   QStringLiteral("vi"),
-                                       QStringLiteral("vii"), QStringLiteral("viii"), QStringLiteral("ix"),
-                                       QStringLiteral("x"),  QStringLiteral("xi"),  QStringLiteral("xii")};
-        // The first letters tell the month in both "stycznia" and "styczeń".
-        static const QStringList names{QStringLiteral("sty"), QStringLiteral("lut"), QStringLiteral("mar"),
-                                       QStringLiteral("kwi"), QStringLiteral("maj"), QStringLiteral("cze"),
-                                       QStringLiteral("lip"), QStringLiteral("sie"), QStringLiteral("wrz"),
-                                       QStringLiteral("paź"), QStringLiteral("lis"), QStringLiteral("gru")};
-        month = int(roman.indexOf(token)) + 1;
-        for (int i = 0; month == 0 && i < names.size(); ++i) {
-            if (token.startsWith(names[i]))
-                month = i + 1;
-        }
-    }
-    if (month < 1 || month > 12 || day < 1 || day > 31)
-        return std::nullopt;
-    return std::pair{day, month};
-}
 
 int gradeValue(const QString &grade)
 {

@@ -31,17 +31,6 @@ struct Finding
 
 namespace classcheck {
 
-// The eleven digits: check digit, date of birth with its century, sex.
-struct Pesel
-{
-    QDate birth;     // invalid when the digits name no day
-    bool male = false;
-};
-// Nothing when the text is not 11 digits with a right check digit.
-std::optional<Pesel> parsePesel(const QString &pesel);
-// Day and month as teachers type them: "1 stycznia", "01.01", "1.I";
-// nothing when unreadable.
-std::optional<std::pair<int, int>> parseDayMonth(const QString &text);
 // The value of a grade of the grade scale, 6 to 1; 0 for any other word.
 int gradeValue(const QString &grade);
 

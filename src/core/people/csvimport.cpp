@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -89,6 +90,7 @@ struct ColumnName
 const ColumnName kColumnNames[] = {
     {"nazwisko", Column::Nazwisko},
     {"imie", Column::Imie},
+    {"imiona", Column::Imie},
     {"plec", Column::Plec},
     {"data_ur", Column::DataUr},
     {"data_urodzenia", Column::DataUr},
@@ -99,6 +101,8 @@ const ColumnName kColumnNames[] = {
     {"miejsce_urodzenia", Column::MscUr},
     {"woj_ur", Column::WojUr},
     {"wojewodztwo_urodzenia", Column::WojUr},
+    {"wojewodztwo", Column::WojUr},
+    {"woj", Column::WojUr},
     {"nr", Column::Nr},
     {"pesel", Column::Pesel},
     {"nr_pesel", Column::Pesel},
@@ -280,6 +284,22 @@ private:
     const std::map<Column, qsizetype> &m_columns;
 };
 
+// Characters a Polish student list is made of: ASCII, Polish letters and
+// the punctuation of Polish text. Anything else in one reading of the bytes
+// tells that the bytes were not written that way.
+bool ordinary(QChar c)
+{
+    if ((c >= u' ' && c <= u'~') || c == u'\t' || c == u'\r' || c == u'\n')
+        return true;
+    static const QString polish = QStringLiteral("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ„”“‘’–—…«»§°\u00A0");
+    return polish.contains(c);
+}
+
+qsizetype foreignCount(const QString &text)
+{
+    return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !ordinary(c); });
+}
+
 bool emptyRecord(const Record &r)
 {
     for (const QString &cell : r.cells) {
@@ -325,12 +345,16 @@ Text decode(const QByteArray &bytes)
     const QByteArray body = bom ? bytes.sliced(3) : bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(body);
-    if (bom || !utf8.hasError()) {
+    // Windows-1250 capitals such as "ÓŁ" in "GÓŁKA" are valid UTF-8 too, of
+    // Cyrillic letters: the reading with fewer strange characters wins, UTF-8
+    // when both are alike (plain ASCII).
+    QString legacy = bom ? QString() : cp1250::decode(body);
+    if (bom || (!utf8.hasError() && foreignCount(text) <= foreignCount(legacy))) {
         t.text = std::move(text);
         t.encoding = QStringLiteral("UTF-8");
     } else {
-        // Not UTF-8: the spreadsheet's "CSV" of a Polish system.
-        t.text = cp1250::decode(body);
+        // The spreadsheet's "CSV" of a Polish system.
+        t.text = std::move(legacy);
         t.encoding = QStringLiteral("Windows-1250");
     }
     return t;

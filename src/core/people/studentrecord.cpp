@@ -44,12 +44,11 @@ QString *StudentRecord::value(const QString &name)
 
 void StudentRecord::clear()
 {
-    Nazwisko_DATA_EDIT.clear();
-    Imie_DATA_EDIT.clear();
-    Plec_DATA_COMBOBOX.clear();
-    UrodzonyDnia_DATA_EDIT.clear();
-    NrDziennika_DATA_EDIT.clear();
-    NrPesel_DATA_EDIT.clear();
+    // Birth year and place are emptied too: carried over, they went unnoticed
+    // onto the documents of the next student, born elsewhere.
+    const QString kept = key;
+    *this = StudentRecord();
+    key = kept;
 }
 
 void StudentRecord::writeBlock(QStringList *out) const

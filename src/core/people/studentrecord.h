@@ -31,7 +31,7 @@ public:
     QString formKey() const { return Nazwisko_DATA_EDIT + u' ' + Imie_DATA_EDIT; }
     bool isMale() const { return Plec_DATA_COMBOBOX == kMale; }
 
-    // Empties the record; birth year, town and voivodeship carry over to the next student.
+    // Empties every value; the key stays until the next is formed.
     void clear();
 
     void writeBlock(QStringList *out) const;

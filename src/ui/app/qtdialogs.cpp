@@ -13,6 +13,18 @@ QWidget *owner()
 {
     return QApplication::activeWindow();
 }
+
+QMessageBox::Icon boxIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
 }  // namespace
 
 MsgAnswer QtDialogs::message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
@@ -74,4 +86,21 @@ std::optional<QString> QtDialogs::inputText(const QString &caption, const QStrin
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+bool QtDialogs::choose(const QString &text, const QString &caption, MsgIcon icon, const QString &first,
+                       const QString &second)
+{
+    QMessageBox box(owner());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setIcon(boxIcon(icon));
+    // Each button's first letter is its Alt key.
+    QPushButton *yes = box.addButton(u'&' + first, QMessageBox::AcceptRole);
+    QPushButton *no = box.addButton(u'&' + second, QMessageBox::RejectRole);
+    // A key pressed by habit must not save what the question warns about.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == static_cast<QAbstractButton *>(yes);
 }

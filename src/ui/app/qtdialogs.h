@@ -13,4 +13,6 @@ public:
     std::optional<QString> saveFileName(const QString &caption, const QString &folder, const QString &filter,
                                         const QString &defaultSuffix) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial) override;
+    bool choose(const QString &text, const QString &caption, MsgIcon icon, const QString &first,
+                const QString &second) override;
 };

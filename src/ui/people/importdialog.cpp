@@ -111,6 +111,7 @@ void TFImport::WczytajPlikButtonClick()
     ListBox->clear();
     m_csvBytes.clear();
     m_import = {};
+    m_added.clear();
     AddAllButton->setEnabled(false);
     const QString start = m_path.isEmpty() ? m_settings.strFunWczytajDanaZPlikuUstawien(kPathKey) : m_path;
     const std::optional<QString> chosen = m_env.dialogs().openFileName(
@@ -185,15 +186,22 @@ void TFImport::listCsv()
 void TFImport::showCsvRows()
 {
     ListBox->clear();
+    bool anyLeft = false;
     for (size_t i = 0; i < m_import.rows.size(); ++i) {
         const csvimport::Row &row = m_import.rows[i];
-        auto *item = new QListWidgetItem(row.line(), ListBox);
+        const bool added = i < m_added.size() && m_added[i];
+        const QString text = added ? row.line() + QStringLiteral(" – dodano") : row.line();
+        auto *item = new QListWidgetItem(text, ListBox);
         item->setData(kRowRole, qulonglong(i));
-        item->setToolTip(row.line());
-        if (!row.importable())
+        item->setToolTip(text);
+        if (added)
+            item->setForeground(QColor(0x10, 0x80, 0x10));
+        else if (!row.importable())
             item->setForeground(QColor(0xA0, 0x10, 0x10));
+        if (row.importable() && !added)
+            anyLeft = true;
     }
-    AddAllButton->setEnabled(m_import.importableCount() > 0);
+    AddAllButton->setEnabled(anyLeft);
 }
 
 void TFImport::AddButtonClick()
@@ -233,6 +241,7 @@ void TFImport::AddAllButtonClick()
     if (!classKeys(&keys))
         return;
     m_import = csvimport::read(m_csvBytes, keys);
+    m_added.assign(m_import.rows.size(), false);
     std::vector<StudentRecord> students;
     for (const csvimport::Row &row : m_import.rows) {
         if (row.importable())
@@ -251,9 +260,12 @@ void TFImport::AddAllButtonClick()
     }
     const QString report = csvimport::report(m_import, added);
     const bool all = added == int(m_import.rows.size());
-    // The rows just added now stand in the class.
-    if (classKeys(&keys))
-        m_import = csvimport::read(m_csvBytes, keys);
+    // Read again, the rows just added would say their students are already
+    // in the class: they are told as added instead, and not offered twice.
+    if (added > 0) {
+        for (size_t i = 0; i < m_import.rows.size(); ++i)
+            m_added[i] = m_import.rows[i].importable();
+    }
     showCsvRows();
     m_env.dialogs().message(report, kCaption, all ? MsgIcon::Information : MsgIcon::Warning);
 }

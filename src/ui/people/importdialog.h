@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class AppEnv;
 class ClassFile;
@@ -73,4 +74,5 @@ private:
     bool m_csv = false;
     QByteArray m_csvBytes;
     csvimport::Import m_import;
+    std::vector<bool> m_added;  // by row of m_import: added by "Importuj wszystkich"
 };

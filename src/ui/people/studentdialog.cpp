@@ -3,6 +3,7 @@
 #include "core/classfile/classfile.h"
 #include "core/data/appenv.h"
 #include "core/data/linefile.h"
+#include "core/people/pesel.h"
 #include "core/people/studentrecord.h"
 #include "ui/data/typingfilter.h"
 
@@ -85,6 +86,8 @@ TFDaneUcznia::TFDaneUcznia(AppEnv &env, ClassFile &classFile, StudentRecord &stu
     AnulujButton->setObjectName(QStringLiteral("AnulujButton"));
     AnulujButton->setAutoDefault(false);
     connect(OKButton, &QPushButton::clicked, this, &TFDaneUcznia::OKButtonClick);
+    // Typed or pasted: a right PESEL fills what is still empty at once.
+    connect(NrPesel_DATA_EDIT, &QLineEdit::textEdited, this, [this] { fillFromPesel(); });
     connect(AnulujButton, &QPushButton::clicked, this, &TFDaneUcznia::AnulujButtonClick);
 
     const struct
@@ -183,6 +186,33 @@ void TFDaneUcznia::showRecord()
     NrPesel_DATA_EDIT->setText(m_student.NrPesel_DATA_EDIT);
 }
 
+void TFDaneUcznia::fillFromPesel()
+{
+    StudentRecord typed;
+    typed.UrodzonyDnia_DATA_EDIT = UrodzonyDnia_DATA_EDIT->text();
+    typed.UrodzonyRok_DATA_COMBOBOX = UrodzonyRok_DATA_COMBOBOX->currentText();
+    typed.Plec_DATA_COMBOBOX = Plec_DATA_COMBOBOX->currentIndex() < 0 ? QString() : Plec_DATA_COMBOBOX->currentText();
+    typed.NrPesel_DATA_EDIT = NrPesel_DATA_EDIT->text();
+    if (!people::fillFromPesel(typed))
+        return;
+    UrodzonyDnia_DATA_EDIT->setText(typed.UrodzonyDnia_DATA_EDIT);
+    setChoiceText(UrodzonyRok_DATA_COMBOBOX, typed.UrodzonyRok_DATA_COMBOBOX);
+    Plec_DATA_COMBOBOX->setCurrentIndex(typed.Plec_DATA_COMBOBOX == StudentRecord::kMale ? 1 : 0);
+}
+
+bool TFDaneUcznia::peselAccepted()
+{
+    const QString warning = people::peselWarning(NrPesel_DATA_EDIT->text());
+    if (warning.isEmpty() ||
+        m_env.dialogs().choose(warning + QStringLiteral("\n\nSprawdź numer w dokumentach ucznia albo zapisz dane mimo to."),
+                               QStringLiteral("Numer PESEL"), MsgIcon::Warning, QStringLiteral("Zapisz mimo to"),
+                               QStringLiteral("Popraw")))
+        return true;
+    NrPesel_DATA_EDIT->setFocus();
+    NrPesel_DATA_EDIT->selectAll();
+    return false;
+}
+
 void TFDaneUcznia::keepRecord()
 {
     m_student.Nazwisko_DATA_EDIT = Nazwisko_DATA_EDIT->text();
@@ -230,8 +260,10 @@ bool TFDaneUcznia::askReplace(const QString &key)
 
 void TFDaneUcznia::OKButtonClick()
 {
+    // A PESEL set by an import was never typed: it fills here.
+    fillFromPesel();
     keepRecord();
-    if (!checked())
+    if (!checked() || !peselAccepted())
         return;
     Nazwisko_DATA_EDIT->setText(capitalised(Nazwisko_DATA_EDIT->text()));
     Imie_DATA_EDIT->setText(capitalised(Imie_DATA_EDIT->text()));

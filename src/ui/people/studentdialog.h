@@ -62,6 +62,10 @@ private:
     void keepRecord();
     // The first failing check's warning, with the focus on its field.
     bool checked();
+    // Empty birth day, year and sex from a right PESEL.
+    void fillFromPesel();
+    // A PESEL whose check digit or date is wrong is saved only when the user says so.
+    bool peselAccepted();
     // Edit mode; false when the dialog stays open.
     bool replaceEdited(const QString &key);
     bool addNew(const QString &key);
