@@ -34,13 +34,7 @@ MsgAnswer QtDialogs::message(const QString &text, const QString &caption, MsgIco
     // caption gets a blank one instead.
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
     box.setText(text);
-    switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    }
+    box.setIcon(boxIcon(icon));
     if (buttons == MsgButtons::YesNo) {
         QPushButton *yes = box.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole);
         QPushButton *no = box.addButton(QStringLiteral("&Nie"), QMessageBox::NoRole);
@@ -92,7 +86,7 @@ bool QtDialogs::choose(const QString &text, const QString &caption, MsgIcon icon
                        const QString &second)
 {
     QMessageBox box(owner());
-    box.setWindowTitle(caption);
+    box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
     box.setText(text);
     box.setIcon(boxIcon(icon));
     // Each button's first letter is its Alt key.
