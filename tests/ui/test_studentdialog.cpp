@@ -305,13 +305,17 @@ TEST_F(StudentDialogTest, ARightPeselFillsAnEmptyBirthDateAndSex)
     EXPECT_EQ(dialog.Plec_DATA_COMBOBOX->currentText(), StudentRecord::kMale);
     dialog.hide();
 
-    // A record shown with a PESEL and nothing else is completed by "OK".
+    // A record shown with a PESEL and nothing else (an imported one) is
+    // completed as it is shown, so that "OK" saves what the window showed.
     student.clear();
     student.Nazwisko_DATA_EDIT = QStringLiteral("Zięba");
     student.Imie_DATA_EDIT = QStringLiteral("Ola");
     student.NrPesel_DATA_EDIT = QStringLiteral("00210100127");
     dialog.setEditMode(false);
     dialog.show();
+    EXPECT_EQ(dialog.UrodzonyDnia_DATA_EDIT->text(), QStringLiteral("1 stycznia"));
+    EXPECT_EQ(dialog.UrodzonyRok_DATA_COMBOBOX->currentText(), QStringLiteral("2000"));
+    EXPECT_EQ(dialog.Plec_DATA_COMBOBOX->currentText(), StudentRecord::kFemale);
     dialog.OKButton->click();
     EXPECT_TRUE(t.dialogs.shown.empty());
     ASSERT_FALSE(dialog.isVisible());

@@ -184,6 +184,8 @@ void TFDaneUcznia::showRecord()
     setChoiceText(UrodzonyWoj_DATA_COMBOBOX, m_student.UrodzonyWoj_DATA_COMBOBOX);
     NrDziennika_DATA_EDIT->setText(m_student.NrDziennika_DATA_EDIT);
     NrPesel_DATA_EDIT->setText(m_student.NrPesel_DATA_EDIT);
+    // A PESEL that came with an import fills the rest where the teacher sees it, before saving.
+    fillFromPesel();
 }
 
 void TFDaneUcznia::fillFromPesel()
@@ -260,7 +262,7 @@ bool TFDaneUcznia::askReplace(const QString &key)
 
 void TFDaneUcznia::OKButtonClick()
 {
-    // A PESEL set by an import was never typed: it fills here.
+    // A PESEL put in without typing (pasted by a program, set by a script) fills here too.
     fillFromPesel();
     keepRecord();
     if (!checked() || !peselAccepted())
