@@ -6,7 +6,10 @@
 #include "testenv.h"
 #include "ui/app/application.h"
 
+#include <QCoreApplication>
 #include <QTreeWidget>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -47,3 +50,22 @@ struct AppTest
         return *app;
     }
 };
+
+// The program started without a file, its window shown as at a real start.
+inline Application &startShown(AppTest &a)
+{
+    Application &app = a.make();
+    EXPECT_TRUE(app.start(QString()));
+    app.show();
+    QCoreApplication::processEvents();
+    return app;
+}
+
+// Ends the program as the user does: "Koniec" and yes.
+inline void endNormally(AppTest &a)
+{
+    a.t.dialogs.answers = {MsgAnswer::Yes};
+    a.app->mainWindow().Koniec1Click();
+    ASSERT_FALSE(a.app->mainWindow().isVisible());
+    a.app.reset();
+}

@@ -17,22 +17,6 @@ namespace {
 
 const QByteArray kClass = "<DANE SWIADECTW DLA: Nowak Ewa>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
 
-Application &startShown(AppTest &a)
-{
-    Application &app = a.make();
-    EXPECT_TRUE(app.start(QString()));
-    app.show();
-    QCoreApplication::processEvents();
-    return app;
-}
-
-void endNormally(AppTest &a)
-{
-    a.t.dialogs.answers = {MsgAnswer::Yes};
-    a.app->mainWindow().Koniec1Click();
-    a.app.reset();
-}
-
 QStringList recentTexts(TFGlowna &w)
 {
     QStringList texts;

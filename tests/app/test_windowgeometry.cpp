@@ -9,25 +9,6 @@
 
 namespace {
 
-// The program started, its window shown as at a real start.
-Application &startShown(AppTest &a)
-{
-    Application &app = a.make();
-    EXPECT_TRUE(app.start(QString()));
-    app.show();
-    QCoreApplication::processEvents();
-    return app;
-}
-
-// Ends the program as the user does: "Koniec" and yes.
-void endNormally(AppTest &a)
-{
-    a.t.dialogs.answers = {MsgAnswer::Yes};
-    a.app->mainWindow().Koniec1Click();
-    ASSERT_FALSE(a.app->mainWindow().isVisible());
-    a.app.reset();
-}
-
 // The geometry's line as the settings file holds it, bytes and all.
 QByteArray storedLine(AppTest &a)
 {
