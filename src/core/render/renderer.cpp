@@ -334,12 +334,12 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
             const QFontMetricsF layout(font, surface.device());
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 const QString &line = lines[i];
-                const double advance = layout.horizontalAdvance(line);
+                // Measuring shapes the line once more: only where it places it.
                 double x = e.left;
                 if (e.alignment == 2)
-                    x = e.right - advance;
+                    x = e.right - layout.horizontalAdvance(line);
                 else if (e.alignment != 0)
-                    x = e.left + (e.right - e.left - advance) / 2;
+                    x = e.left + (e.right - e.left - layout.horizontalAdvance(line)) / 2;
                 drawOnBaseline(surface, QPointF(x, e.top + metrics.ascent() + i * metrics.height()), line);
             }
             surface.restore();
