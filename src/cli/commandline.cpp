@@ -211,8 +211,10 @@ struct Reading
             unreadable = true;
             return false;
         }
-        for (int page = 0; page < type->pages; ++page)
+        for (int page = 0; page < type->pages; ++page) {
             pages.pages[page] = renderer->page(page);
+            pages.layers[page] = renderer->layers(page);
+        }
         return true;
     }
 };
@@ -320,6 +322,8 @@ int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStrea
     // The same geometry as on paper, one-page shortening included; each
     // student is drawn as its sheets are written.
     r->choice.pdfPath = o.output;
+    // The seal kept out of the pictures: one image in the whole file.
+    r->renderer->setLayered(true);
     SheetPrinter printer;
     const bool ok = printer.exportPdf(r->choice, r->type->pages, int(r->entries.size()),
                                       [&r](int student, StudentPages &pages) { return r->drawStudent(student, pages); });

@@ -483,3 +483,54 @@ TEST_F(RendererTest, ABlankReplacedOnDiskShowsAtTheNextDrawing)
     }
     EXPECT_TRUE(t.dialogs.shown.empty());
 }
+
+TEST_F(RendererTest, LayersKeepTheSealOutOfThePicturesAndPlayAsTheWholePicture)
+{
+    // Texts before and after the seal, over it and round it, on both pages.
+    calibrate(DocId::Klasa1, {QStringLiteral("<%1>100,0,800,300,Times New Roman,40,0,1,0,0,0").arg(kName),
+                              QStringLiteral("<GRAFIKA: PIECZATKA>50,250,350,550,Times New Roman,12,0,0,0,0,0"),
+                              QStringLiteral("<GRAFIKA: ORZELEK>400,50,600,250,Times New Roman,12,0,0,0,0,0"),
+                              QStringLiteral("<Linia_STR1_LINIA_Z_KROPEK>40,0,700,420,Times New Roman,12,0,0,0,0,0"),
+                              QStringLiteral("<ZMIENNA_Szczegolne1_STR2_DATA_EDIT>100,0,700,200,Arial,12,1,0,1,0,2")});
+    QImage seal(40, 30, QImage::Format_RGB32);
+    seal.fill(QColor(200, 30, 30));
+    for (int x = 0; x < 40; ++x)
+        seal.setPixel(x, x * 30 / 40, qRgb(20, 20, 160));
+    ASSERT_TRUE(seal.convertToFormat(QImage::Format_Indexed8).save(t.dataFile(QStringLiteral("grafika/m_p.bmp"))));
+    writeBytes(t.dataFile(QStringLiteral("grafika/orzel.svg")),
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect x=\"1\" y=\"1\" width=\"8\" height=\"8\"/></svg>");
+    Document d(DocId::Klasa1);
+    d.setText(kName, QStringLiteral("Jan Kowalski"));
+    d.setText(QStringLiteral("ZMIENNA_Szczegolne1_STR2_DATA_EDIT"), QStringLiteral("wzorowe"));
+    const QRectF target(30, 40, 885 * 1.3, 1314 * 1.3);
+    auto sheet = [&](auto playOnto) {
+        QImage image(1300, 1800, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        playOnto(p);
+        return image;
+    };
+    ASSERT_TRUE(renderer.vFunRysujSwiadectwo(d, true));
+    const QPicture whole[] = {renderer.page(0), renderer.page(1)};
+    renderer.setLayered(true);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(renderer.vFunRysujSwiadectwo(d, true));
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", page " << i + 1);
+            const PageLayers &layers = renderer.layers(i);
+            ASSERT_EQ(layers.layers.size(), i == 0 ? 2u : 1u);
+            for (const PageLayers::Layer &layer : layers.layers)
+                EXPECT_TRUE(RecordingDevice::play(layer.picture)->images.empty());
+            EXPECT_TRUE(renderer.page(i).isNull());
+            const QImage expected = sheet([&](QPainter &p) { PageRenderer::stretchPicture(p, whole[i], target); });
+            const QImage got = sheet([&](QPainter &p) { layers.play(p, target); });
+            EXPECT_TRUE(got == expected);
+        }
+    }
+    // Every page draws the one image decoded for the run.
+    const qint64 key = renderer.layers(0).layers[0].image.cacheKey();
+    renderer.vFunRysujSwiadectwo(d, true);
+    EXPECT_EQ(renderer.layers(0).layers[0].image.cacheKey(), key);
+    EXPECT_EQ(renderer.layers(0).layers[0].rect, QRectF(50, 250, 300, 300));
+    EXPECT_TRUE(t.dialogs.shown.empty());
+}

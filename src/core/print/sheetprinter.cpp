@@ -115,6 +115,8 @@ void SheetPrinter::draw(QPainter &painter, const StudentPages &student, int page
 {
     if (drawSide)
         drawSide(painter, page, rect, offset);
+    else if (!student.layers[page].isEmpty())
+        student.layers[page].play(painter, QRectF(rect.left(), rect.top(), rect.width(), rect.height()));
     else
         stretchIntoDeviceRect(painter, student.pages[page], rect);
 }

@@ -2,6 +2,7 @@
 
 #include "core/print/marginsets.h"
 #include "core/print/printchoice.h"
+#include "core/render/renderer.h"
 
 #include <QPicture>
 #include <QPoint>
@@ -15,10 +16,11 @@
 class QPainter;
 class QPrinter;
 
-// One student's drawn pages.
+// One student's drawn pages: as pictures, or as layers where those are drawn.
 struct StudentPages
 {
     QPicture pages[2];
+    PageLayers layers[2];
 };
 
 // Prints the page pictures of one document for one or many students onto

@@ -5,6 +5,7 @@
 #include "core/documents/document.h"
 #include "platform/platform.h"
 
+#include <QDataStream>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -185,15 +186,52 @@ void PageRenderer::vFunPrzygotujStrony()
     finishPictures();
     for (auto &touched : m_touched)
         touched.clear();
+    for (auto &layers : m_layers)
+        layers.layers.clear();
+    for (size_t i = 0; i < 2; ++i)
+        startPicture(i, QPen(Qt::black, 1));
+}
+
+void PageRenderer::startPicture(size_t i, const QPen &pen)
+{
+    m_pictures[i] = QPicture();
+    m_pictures[i].setBoundingRect(QRect(0, 0, kPageWidth, kPageHeight));
+    if (!m_surfaces[i])
+        m_surfaces[i] = std::make_unique<QPainter>();
+    m_surfaces[i]->begin(&m_pictures[i]);
+    m_surfaces[i]->setBrush(Qt::NoBrush);
+    // A pen equal to the painter's default would not be recorded, and the
+    // picture would then draw with whatever pen its player holds.
+    m_surfaces[i]->setPen(Qt::NoPen);
+    m_surfaces[i]->setPen(pen);
+}
+
+void PageRenderer::layImage(QPainter &surface, const QRect &rect, const QImage &image)
+{
     for (size_t i = 0; i < 2; ++i) {
-        m_pictures[i] = QPicture();
-        m_pictures[i].setBoundingRect(QRect(0, 0, kPageWidth, kPageHeight));
-        m_surfaces[i] = std::make_unique<QPainter>(&m_pictures[i]);
-        m_surfaces[i]->setBrush(Qt::NoBrush);
-        // A pen equal to the painter's default would not be recorded, and the
-        // picture would then draw with whatever pen its player holds.
-        m_surfaces[i]->setPen(Qt::NoPen);
-        m_surfaces[i]->setPen(QPen(Qt::black, 1));
+        if (m_surfaces[i].get() != &surface)
+            continue;
+        // The same painter goes on in a new picture: callers hold it.
+        const QPen pen = surface.pen();
+        const QFont font = surface.font();
+        surface.end();
+        m_layers[i].layers.push_back(PageLayers::Layer{std::move(m_pictures[i]), image, QRectF(rect)});
+        startPicture(i, pen);
+        surface.setFont(font);
+    }
+}
+
+void PageLayers::play(QPainter &painter, const QRectF &target) const
+{
+    for (const Layer &layer : layers) {
+        PageRenderer::stretchPicture(painter, layer.picture, target);
+        if (layer.image.isNull())
+            continue;
+        painter.save();
+        painter.translate(target.topLeft());
+        painter.scale(target.width() / PageRenderer::kPageWidth, target.height() / PageRenderer::kPageHeight);
+        painter.drawImage(layer.rect, layer.image, QRectF(layer.image.rect()));
+        painter.restore();
     }
 }
 
@@ -334,12 +372,12 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
             const QFontMetricsF layout(font, surface.device());
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 const QString &line = lines[i];
-                const double advance = layout.horizontalAdvance(line);
+                // Measuring shapes the line once more: only where it places it.
                 double x = e.left;
                 if (e.alignment == 2)
-                    x = e.right - advance;
+                    x = e.right - layout.horizontalAdvance(line);
                 else if (e.alignment != 0)
-                    x = e.left + (e.right - e.left - advance) / 2;
+                    x = e.left + (e.right - e.left - layout.horizontalAdvance(line)) / 2;
                 drawOnBaseline(surface, QPointF(x, e.top + metrics.ascent() + i * metrics.height()), line);
             }
             surface.restore();
@@ -442,6 +480,12 @@ PageRenderer::Graphic &PageRenderer::graphic(const QString &path, bool vector)
         g.size = file.size();
         g.modified = file.lastModified();
         g.image = vector ? QImage() : QImage(path);
+        // A picture keeps an image as PNG and plays back what that decodes to.
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << g.image;
+        QDataStream in(bytes);
+        in >> g.played;
         g.vector = vector ? std::make_unique<QSvgRenderer>(path) : nullptr;
     }
     return g;
@@ -479,7 +523,10 @@ void PageRenderer::vFunRysujPieczatke(CalibrationEntry &e, QPainter &surface)
     const QString path = m_env.dataPath(QStringLiteral("grafika\\m_p.bmp"));
     if (graphicFileMissing(path))
         return;
-    surface.drawImage(rect, graphic(path, false).image);
+    if (m_layered)
+        layImage(surface, rect, graphic(path, false).played);
+    else
+        surface.drawImage(rect, graphic(path, false).image);
     const QFont previous = surface.font();
     QFont font(previous.family());
     font.setPixelSize(16);
@@ -645,6 +692,12 @@ bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
         m_view->setSecondPageVisible(type.pages == 2);
     if (forPrinter) {
         finishPictures();
+        if (m_layered) {
+            for (size_t i = 0; i < 2; ++i) {
+                m_layers[i].layers.push_back(PageLayers::Layer{std::move(m_pictures[i]), QImage(), QRectF()});
+                m_pictures[i] = QPicture();
+            }
+        }
         return true;
     }
     // A blank that cannot be read leaves what the page showed before.

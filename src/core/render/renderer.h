@@ -32,6 +32,23 @@ public:
     virtual void showPages(const QImage &page1, const QImage &page2) = 0;
 };
 
+// A page drawn for paper with its images kept out of the pictures: each
+// layer's picture, then its image (if any) stretched into rect (page units).
+// One image shared by every page is decoded once and written once into a PDF.
+struct PageLayers
+{
+    struct Layer
+    {
+        QPicture picture;
+        QImage image;
+        QRectF rect;
+    };
+    std::vector<Layer> layers;
+    bool isEmpty() const { return layers.empty(); }
+    // As PageRenderer::stretchPicture plays one whole page picture.
+    void play(QPainter &painter, const QRectF &target) const;
+};
+
 // Main-window state that drawing reads.
 struct DrawState
 {
@@ -67,6 +84,10 @@ public:
     void blankPreviews();
 
     const QPicture &page(int index) const { return m_pictures[size_t(index)]; }
+    // Drawing for paper into layers (page() then stays empty): the seal goes
+    // between them as the image that playing the picture would give.
+    void setLayered(bool layered) { m_layered = layered; }
+    const PageLayers &layers(int index) const { return m_layers[size_t(index)]; }
     const QImage &previewImage(int index) const { return m_previews[size_t(index)]; }
     // The current entry, shared with the formatting dialog.
     CalibrationEntry &currentEntry() { return m_entry; }
@@ -98,6 +119,8 @@ private:
     void touched(QPainter &surface, const QRectF &pageUnits);
     void touchedByText(QPainter &surface, bool hadText);
     void layBlank(int page, const QString &path, const Background &blank);
+    void startPicture(size_t page, const QPen &pen);
+    void layImage(QPainter &surface, const QRect &rect, const QImage &image);
 
     // A blank decoded for the preview, and the file it came from as it was then.
     struct Background
@@ -123,6 +146,8 @@ private:
     bool m_forPrinter = false;
     CalibrationEntry m_entry;
     std::array<QPicture, 2> m_pictures;
+    bool m_layered = false;
+    std::array<PageLayers, 2> m_layers;
     std::array<std::unique_ptr<QPainter>, 2> m_surfaces;
     std::array<QImage, 2> m_previews;
     std::array<Composed, 2> m_composed;
@@ -140,6 +165,7 @@ private:
         qint64 size = -1;
         QDateTime modified;
         QImage image;
+        QImage played;  // the image as a picture holding it plays it back
         std::unique_ptr<QSvgRenderer> vector;
     };
     Graphic &graphic(const QString &path, bool vector);

@@ -953,7 +953,9 @@ void TFGlowna::vFunUstawTytul()
 
 void TFGlowna::setSecondPageVisible(bool visible)
 {
-    PageControl->setTabVisible(1, visible);
+    // Setting it again lays out and repaints the whole tab widget.
+    if (PageControl->isTabVisible(1) != visible)
+        PageControl->setTabVisible(1, visible);
 }
 
 void TFGlowna::selectPage(int index)

@@ -3,7 +3,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-ZoomedPage::ZoomedPage(QWidget *parent) : QWidget(parent) {}
+ZoomedPage::ZoomedPage(QWidget *parent) : QWidget(parent)
+{
+    // The page covers all of the widget: what lies beneath is not painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 QSize ZoomedPage::sizeHint() const
 {
@@ -31,9 +35,11 @@ void ZoomedPage::setScale(double scale)
 
 void ZoomedPage::paintEvent(QPaintEvent *event)
 {
+    QPainter p(this);
+    if (m_pixmap.isNull() || m_pixmap.hasAlphaChannel())
+        p.fillRect(event->rect(), palette().window());
     if (m_pixmap.isNull())
         return;
-    QPainter p(this);
     if (m_scale == 1.0) {
         p.drawPixmap(event->rect(), m_pixmap, event->rect());
         return;
