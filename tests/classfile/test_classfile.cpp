@@ -684,6 +684,35 @@ TEST_F(ClassFileTest, ManyStudentsAreAddedInOneReplacementAsOneByOne)
         ASSERT_TRUE(file.bFunDopiszUcznia(s.key));
     }
     EXPECT_EQ(readBytes(work()), together);
+
+    // Streamed, the same bytes come piece by piece, no piece holding more
+    // than one student; a writer that gives up stops the stream at once.
+    QByteArray streamed;
+    int pieces = 0;
+    bool ok = false;
+    QChar badChar;
+    EXPECT_TRUE(ClassFile::writeNewEntries(
+        added,
+        [&](QByteArrayView piece) {
+            EXPECT_LE(piece.toByteArray().count("<DANE SWIADECTW DLA: "), 1);
+            streamed.append(piece);
+            return ++pieces > 0;
+        },
+        &ok, &badChar));
+    EXPECT_TRUE(ok);
+    EXPECT_GE(pieces, 3);
+    EXPECT_EQ(first + streamed, together);
+    pieces = 0;
+    EXPECT_FALSE(ClassFile::writeNewEntries(
+        added,
+        [&](QByteArrayView) {
+            ++pieces;
+            return false;
+        },
+        &ok, &badChar));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(pieces, 1);
+
     ASSERT_TRUE(file.bFunWczytajDaneUcznia(QString::fromUtf8("Żak Łukasz")));
     EXPECT_EQ(student.NrPesel_DATA_EDIT, QStringLiteral("01250512341"));
     EXPECT_EQ(grade(), QString());

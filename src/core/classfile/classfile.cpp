@@ -542,12 +542,43 @@ QStringList ClassFile::entryLinesOf(const QString &key, const StudentRecord &stu
 
 QByteArray ClassFile::newEntries(const std::vector<StudentRecord> &students, bool *ok, QChar *badChar)
 {
+    QByteArray out;
+    writeNewEntries(
+        students,
+        [&out](QByteArrayView piece) {
+            out.append(piece);
+            return true;
+        },
+        ok, badChar);
+    return out;
+}
+
+bool ClassFile::writeNewEntries(const std::vector<StudentRecord> &students, const platform::WritePiece &write,
+                                bool *ok, QChar *badChar)
+{
+    if (ok)
+        *ok = true;
+    // Empty documents write the same lines for every student: encoded once.
     DocumentSet empty;
     empty.clearAll();
-    QStringList lines;
-    for (const StudentRecord &student : students)
-        lines += entryLinesOf(student.key, student, empty);
-    return linefile::join(lines, ok, badChar);
+    QStringList tail;
+    empty.writeBlocks(&tail);
+    tail.append(kEntryEnd);
+    const QByteArray documents = linefile::join(tail);
+    for (const StudentRecord &student : students) {
+        QStringList head{kHeader + taggedline::writtenAsOneLine(student.key) + u'>'};
+        student.writeBlock(&head);
+        bool encodable = true;
+        const QByteArray bytes = linefile::join(head, &encodable, badChar);
+        if (!encodable) {
+            if (ok)
+                *ok = false;
+            return false;
+        }
+        if (!write(bytes) || !write(documents))
+            return false;
+    }
+    return true;
 }
 
 ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch)

@@ -142,6 +142,11 @@ public:
     // The entries of new students under their keys, every document empty.
     // ok is false (and badChar set) when a value cannot be stored.
     static QByteArray newEntries(const std::vector<StudentRecord> &students, bool *ok, QChar *badChar);
+    // The same bytes handed to write entry by entry, so that no class of any
+    // size lies in memory whole. False when write gave up or a value cannot
+    // be stored (ok false and badChar set then; nothing more is written).
+    static bool writeNewEntries(const std::vector<StudentRecord> &students, const platform::WritePiece &write,
+                                bool *ok, QChar *badChar);
 
     // The lines of an entry under the key, as it is written.
     static QStringList entryLinesOf(const QString &key, const StudentRecord &student, const DocumentSet &documents);
