@@ -187,17 +187,40 @@ Parts withoutEntries(const QByteArray &bytes, const QByteArray &wanted)
 
 }  // namespace
 
+namespace {
+quint64 newMark()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+}  // namespace
+
 EntryIndex EntryIndex::of(const QByteArray &bytes)
 {
     EntryIndex index;
-    HeaderFinder headers(bytes);
+    index.appendFound(bytes, 0);
+    return index;
+}
+
+void EntryIndex::appendFound(QByteArrayView bytes, qsizetype offset)
+{
+    const QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
+    HeaderFinder headers(raw);
     RawLine l;
     for (qsizetype from = 0; headers.next(from, &l); from = l.next) {
         QByteArray key = headers.key(l);
         QByteArray upper = upperAZ(key);
-        index.m_entries.push_back({std::move(key), std::move(upper), l.next});
+        m_entries.push_back({std::move(key), std::move(upper), offset + l.next, newMark()});
     }
-    return index;
+}
+
+std::vector<quint64> EntryIndex::marks() const
+{
+    std::vector<quint64> out;
+    out.reserve(m_entries.size());
+    for (const Entry &e : m_entries)
+        out.push_back(e.mark);
+    return out;
 }
 
 QStringList EntryIndex::keys() const
@@ -581,10 +604,20 @@ bool ClassFile::writeNewEntries(const std::vector<StudentRecord> &students, cons
     return true;
 }
 
-ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch)
+ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch,
+                                                 const QByteArray &old)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
-    m_index.reset();
+    // The old entries, as long as they still describe the old bytes.
+    if (!old.isEmpty())
+        workingCopyIndex(old);
+    const std::unique_ptr<CachedIndex> previous = std::move(m_index);
+    const EntryIndex *before = previous ? &previous->index : nullptr;
+    std::unique_ptr<CachedIndex> after;
+    if (before || old.isEmpty())
+        after = std::make_unique<CachedIndex>();
+    if (before)
+        after->index.m_entries.reserve(before->m_entries.size() + 1);
     // The scratch file is complete on disk before it takes the working
     // copy's place in one step.
     QFile f(scratch);
@@ -592,12 +625,48 @@ ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayVie
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return Rewrite::ScratchFailed;
+    qsizetype at = 0;  // where the part goes in the new file
+    qsizetype lastMoved = -1;  // the moved entry whose bytes run to the end of the part before
     for (const QByteArrayView &part : parts) {
         if (f.write(part.data(), part.size()) != part.size())
             return Rewrite::ReplaceFailed;
+        if (!after || part.isEmpty())
+            continue;
+        // An entry that ran to the end of its part now runs into this one,
+        // unless this one opens with a header.
+        if (lastMoved >= 0 && !part.startsWith(kHeaderBytes))
+            after->index.m_entries[size_t(lastMoved)].mark = newMark();
+        lastMoved = -1;
+        const char *const base = old.constData();
+        std::vector<EntryIndex::Entry> &entries = after->index.m_entries;
+        if (before && part.data() >= base && part.data() + part.size() <= base + old.size()) {
+            // A span of the old file: its entries come along, moved. An
+            // entry's header lies in the span when its lines start within it.
+            const qsizetype from = part.data() - base, to = from + part.size();
+            const auto &was = before->m_entries;
+            auto e = std::upper_bound(was.begin(), was.end(), from,
+                                      [](qsizetype pos, const EntryIndex::Entry &x) { return pos < x.body; });
+            for (; e != was.end() && e->body <= to; ++e) {
+                EntryIndex::Entry moved = *e;
+                moved.body += at - from;
+                entries.push_back(std::move(moved));
+                lastMoved = qsizetype(entries.size()) - 1;
+            }
+        } else {
+            after->index.appendFound(part, at);
+        }
+        // A part that leaves its last line open joins it to the next part's
+        // first: headers can no longer be told from the parts.
+        if (!part.endsWith('\n') && &part != &parts.back())
+            after.reset();
+        at += part.size();
     }
     f.close();
-    return m_env.platform().replaceFile(scratch, work) ? Rewrite::Done : Rewrite::ReplaceFailed;
+    if (!m_env.platform().replaceFile(scratch, work))
+        return Rewrite::ReplaceFailed;
+    if (after && platform::stampOf(work, &after->stamp) && after->stamp.size == at)
+        m_index = std::move(after);
+    return Rewrite::Done;
 }
 
 bool ClassFile::encodeEntry(const QString &key, QByteArray *entry)
@@ -644,7 +713,7 @@ bool ClassFile::appendToWorkingCopy(const QByteArray &entries)
     Parts parts{file.bytes()};
     endLastLine(file.bytes(), &parts);
     parts.push_back(entries);
-    if (replaceWorkingCopy(parts, m_env.dataPath(QStringLiteral("temp.kdl"))) != Rewrite::Done) {
+    if (replaceWorkingCopy(parts, m_env.dataPath(QStringLiteral("temp.kdl")), file.bytes()) != Rewrite::Done) {
         m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
                             AppEnv::errorCodeText());
         return false;
@@ -663,7 +732,7 @@ bool ClassFile::bFunUsunUcznia(const QString &key)
                         AppEnv::kErrorCaption, MsgIcon::Error);
         return false;
     }
-    switch (replaceWorkingCopy(withoutEntries(file.bytes(), keyBytes(key)), scratch)) {
+    switch (replaceWorkingCopy(withoutEntries(file.bytes(), keyBytes(key)), scratch, file.bytes())) {
     case Rewrite::Done:
         return true;
     case Rewrite::ScratchFailed:
@@ -705,7 +774,7 @@ bool ClassFile::vFunZastapUcznia(const QString &previousKey)
     }
     Parts parts = withoutEntries(file.bytes(), keyBytes(previousKey));
     parts.push_back(entry);
-    const bool replaced = replaceWorkingCopy(parts, scratch) == Rewrite::Done;
+    const bool replaced = replaceWorkingCopy(parts, scratch, file.bytes()) == Rewrite::Done;
     if (!replaced) {
         dialogs.message(QStringLiteral("Błąd podczas próby przeniesienia pliku\nCel: ") + work +
                             QStringLiteral("\nŹródło: ") + scratch + AppEnv::errorCodeText(),
@@ -786,7 +855,7 @@ bool ClassFile::replaceEntries(const std::vector<std::pair<QString, QByteArray>>
                         AppEnv::kErrorCaption, MsgIcon::Error);
         return false;
     }
-    if (replaceWorkingCopy(withEntries(file.bytes(), entries), scratch) != Rewrite::Done) {
+    if (replaceWorkingCopy(withEntries(file.bytes(), entries), scratch, file.bytes()) != Rewrite::Done) {
         dialogs.message(QStringLiteral("Błąd podczas próby przeniesienia pliku\nCel: ") + work +
                             QStringLiteral("\nŹródło: ") + scratch + AppEnv::errorCodeText(),
                         AppEnv::kErrorCaption, MsgIcon::Error);

@@ -27,14 +27,22 @@ public:
     std::vector<std::pair<QString, qsizetype>> entries() const;
     // Where the lines after the first header of the key start; -1 when none.
     qsizetype find(const QString &key) const;
+    // Every entry's mark, in file order: an entry keeps its mark while its
+    // bytes up to the next header stay the same, also when a rewrite of the
+    // file moves them; a mark never seen before says nothing.
+    std::vector<quint64> marks() const;
 
 private:
+    friend class ClassFile;
     struct Entry
     {
         QByteArray key;       // as stored
         QByteArray upperKey;  // a to z upper-cased
         qsizetype body;
+        quint64 mark;
     };
+    // The headers of new bytes that stand at offset in the file.
+    void appendFound(QByteArrayView bytes, qsizetype offset);
     std::vector<Entry> m_entries;
 };
 
@@ -161,7 +169,10 @@ private:
     void rememberStamp(const QString &path);
     bool changedByAnotherProgram(const QString &path);
     enum class Rewrite { Done, ScratchFailed, ReplaceFailed };
-    Rewrite replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch);
+    // The parts are spans of old (the working copy's bytes) and new bytes;
+    // the entries of the result are found from the old ones and the new bytes.
+    Rewrite replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch,
+                               const QByteArray &old = QByteArray());
     // The working copy's entries, found again only when the file changed.
     const EntryIndex *workingCopyIndex(const QByteArray &bytes);
     // The entry's bytes; false (reported) when a value cannot be stored.

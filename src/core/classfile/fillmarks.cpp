@@ -361,36 +361,49 @@ void FillMarks::update(const QByteArray &bytes, const EntryIndex &index, const S
     const QStringList templateLines = schoolTemplate ? schoolTemplate->lines() : QStringList();
     if (templateLines != m_templateLines) {
         m_byBytes.clear();
+        m_byMark.clear();
         m_templateLines = templateLines;
     }
     QHash<std::pair<qsizetype, size_t>, StudentFill> judged;
+    QHash<quint64, StudentFill> byMark;
     std::unique_ptr<DocumentSet> scratch;
     m_byKey.clear();
     const auto entries = index.entries();
+    const std::vector<quint64> marks = index.marks();
     for (size_t i = 0; i < entries.size(); ++i) {
         const auto &[key, body] = entries[i];
-        // Everything up to the next header: the same bytes hold the same entry.
-        const qsizetype next = i + 1 < entries.size() ? headerBefore(bytes, entries[i + 1].second) : bytes.size();
-        const QByteArrayView span(bytes.constData() + body, std::max<qsizetype>(next - body, 0));
-        const std::pair<qsizetype, size_t> id{span.size(), qHash(span)};
-        auto it = judged.constFind(id);
-        if (it == judged.constEnd()) {
-            const auto before = m_byBytes.constFind(id);
-            if (before != m_byBytes.constEnd()) {
-                it = judged.insert(id, *before);
-            } else {
-                if (!scratch)
-                    scratch = std::make_unique<DocumentSet>();
-                it = judged.insert(id, judge(entryFrom(bytes, body), schoolTemplate, *scratch));
+        StudentFill fill;
+        // An entry the index knows unchanged needs neither judging nor hashing.
+        if (const auto known = m_byMark.constFind(marks[i]); known != m_byMark.constEnd()) {
+            fill = *known;
+        } else {
+            // Everything up to the next header: the same bytes hold the same entry.
+            const qsizetype next = i + 1 < entries.size() ? headerBefore(bytes, entries[i + 1].second) : bytes.size();
+            const QByteArrayView span(bytes.constData() + body, std::max<qsizetype>(next - body, 0));
+            const std::pair<qsizetype, size_t> id{span.size(), qHash(span)};
+            auto it = judged.constFind(id);
+            if (it == judged.constEnd()) {
+                const auto before = m_byBytes.constFind(id);
+                if (before != m_byBytes.constEnd()) {
+                    it = judged.insert(id, *before);
+                } else {
+                    if (!scratch)
+                        scratch = std::make_unique<DocumentSet>();
+                    it = judged.insert(id, judge(entryFrom(bytes, body), schoolTemplate, *scratch));
+                }
             }
+            fill = *it;
         }
+        byMark.insert(marks[i], fill);
         // A key's later entries are never read.
         const QString upper = upperAZ(key);
         if (!m_byKey.contains(upper))
-            m_byKey.insert(upper, *it);
+            m_byKey.insert(upper, fill);
     }
     // Entries no longer in the class are forgotten.
-    m_byBytes = std::move(judged);
+    if (!judged.isEmpty() || byMark.isEmpty())
+        m_byBytes = std::move(judged);
+    m_byMark = std::move(byMark);
 }
 
 StudentFill FillMarks::of(const QString &key) const
@@ -401,6 +414,7 @@ StudentFill FillMarks::of(const QString &key) const
 void FillMarks::clear()
 {
     m_byBytes.clear();
+    m_byMark.clear();
     m_byKey.clear();
     m_templateLines.clear();
 }

@@ -53,4 +53,5 @@ private:
     // By the size and hash of an entry's bytes.
     QHash<std::pair<qsizetype, size_t>, StudentFill> m_byBytes;
     QHash<QString, StudentFill> m_byKey;     // a to z upper-cased key
+    QHash<quint64, StudentFill> m_byMark;    // by the index's mark of an entry
 };

@@ -933,9 +933,21 @@ void TFGlowna::showPages(const QImage &page1, const QImage &page2)
 
 void TFGlowna::vFunWypelnijDrzewo(const QStringList &keys)
 {
+    const QStringList ordered = ClassFile::treeOrder(keys);
+    if (ordered == studentKeys()) {
+        // The same students: the nodes stay, only their marks may change.
+        // The selection goes as with a new tree, without a word to anyone.
+        TreeView->selectionModel()->reset();
+        TreeView->viewport()->update();
+        for (int i = 0; i < TreeView->topLevelItemCount(); ++i)
+            m_treeMarks->apply(TreeView->topLevelItem(i), ordered[i]);
+        m_read.reset();
+        vFunUstawMenu();
+        return;
+    }
     TreeView->clear();
     QList<QTreeWidgetItem *> roots;
-    for (const QString &key : ClassFile::treeOrder(keys)) {
+    for (const QString &key : ordered) {
         // A student saved without a name still needs a node to be picked and deleted.
         auto *student = new QTreeWidgetItem(QStringList{key.isEmpty() ? kNoNameLabel : key});
         student->setData(0, kKeyRole, key);

@@ -15,6 +15,8 @@ const QString kFilledMark = QStringLiteral(" •");
 
 // The shown text is kept where screen readers look for it.
 constexpr int kShownRole = Qt::AccessibleTextRole;
+// The marks a student's node shows now; the key is at Qt::UserRole.
+constexpr int kAppliedRole = Qt::UserRole + 1;
 
 class MarkedDelegate : public QStyledItemDelegate
 {
@@ -56,6 +58,12 @@ void TreeMarks::update(const QByteArray &bytes, const EntryIndex &index)
 void TreeMarks::apply(QTreeWidgetItem *student, const QString &key) const
 {
     const StudentFill fill = m_marks.of(key);
+    // A node kept across a reading of the class changes only when its marks do.
+    const QVariant applied = student->data(0, kAppliedRole);
+    const qulonglong bits = fill.documents.to_ullong();
+    if (applied.isValid() && applied.toULongLong() == bits)
+        return;
+    student->setData(0, kAppliedRole, bits);
     // One pass of arg: a "%2" in a name stays as typed.
     student->setData(0, kShownRole,
                      QStringLiteral("%1 (świadectwa: %2, arkusz: %3)")
