@@ -64,6 +64,9 @@ TFGlowna::TFGlowna(AppEnv &env, QWidget *parent)
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_treeMarks->install(TreeView);
+    // Every row is one line of text: the tree need not ask each node its
+    // height, nor judge the marks of students nobody has scrolled to.
+    TreeView->setUniformRowHeights(true);
     // A click reads again, also the node that is selected already; the press
     // that selected a new node has read it.
     connect(TreeView, &QTreeWidget::itemClicked, this, [this] {
@@ -949,15 +952,17 @@ void TFGlowna::vFunWypelnijDrzewo(const QStringList &keys)
     QList<QTreeWidgetItem *> roots;
     for (const QString &key : ordered) {
         // A student saved without a name still needs a node to be picked and deleted.
-        auto *student = new QTreeWidgetItem(QStringList{key.isEmpty() ? kNoNameLabel : key});
+        QTreeWidgetItem *student = m_treeMarks->newStudentNode(key.isEmpty() ? kNoNameLabel : key, key);
         student->setData(0, kKeyRole, key);
+        QList<QTreeWidgetItem *> documents;
+        documents.reserve(kDocumentCount + 1);
         for (const DocumentType &t : catalogue::all()) {
             // An empty node separates the two editions of the blanks.
             if (t.id == DocId::Klasa1a)
-                student->addChild(new QTreeWidgetItem(QStringList{QString()}));
-            student->addChild(new QTreeWidgetItem(QStringList{t.treeLabel}));
+                documents.append(TreeMarks::newDocumentNode(QString()));
+            documents.append(TreeMarks::newDocumentNode(t.treeLabel));
         }
-        m_treeMarks->apply(student, key);
+        student->addChildren(documents);
         roots.append(student);
     }
     TreeView->addTopLevelItems(roots);
