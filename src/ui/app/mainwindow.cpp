@@ -123,6 +123,8 @@ TFGlowna::~TFGlowna()
     // The tree outlives this part of the window while it is taken down, and
     // a change of its selection then must not read into it.
     disconnect(TreeView, nullptr, this, nullptr);
+    // The nodes read their marks from the window's marks, which go first.
+    TreeView->clear();
 }
 
 void TFGlowna::attach(const Services &services)

@@ -29,8 +29,8 @@ public:
 
     // Shows the marks in the tree's nodes.
     void install(QTreeWidget *tree);
-    // Judges the class's entries; the school template is read from its file
-    // without a word when it cannot be.
+    // Takes the class's entries, to be judged as their nodes ask; the school
+    // template is read from its file without a word when it cannot be.
     void update(const QByteArray &bytes, const EntryIndex &index);
     // Marks a student's node and its document nodes as the class holds them.
     void apply(QTreeWidgetItem *student, const QString &key) const;
