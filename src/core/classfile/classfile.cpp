@@ -607,6 +607,16 @@ bool ClassFile::writeNewEntries(const std::vector<StudentRecord> &students, cons
 ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch,
                                                  const QByteArray &old)
 {
+    return rewriteWorkingCopy(
+        [&parts](const platform::WritePiece &write) {
+            return std::all_of(parts.begin(), parts.end(), write);
+        },
+        scratch, old);
+}
+
+ClassFile::Rewrite ClassFile::rewriteWorkingCopy(const std::function<bool(const platform::WritePiece &)> &produce,
+                                                 const QString &scratch, const QByteArray &old)
+{
     const QString work = strFunSciezkaPlikuRoboczego();
     // The old entries, as long as they still describe the old bytes.
     if (!old.isEmpty())
@@ -627,11 +637,22 @@ ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayVie
         return Rewrite::ScratchFailed;
     qsizetype at = 0;  // where the part goes in the new file
     qsizetype lastMoved = -1;  // the moved entry whose bytes run to the end of the part before
-    for (const QByteArrayView &part : parts) {
-        if (f.write(part.data(), part.size()) != part.size())
-            return Rewrite::ReplaceFailed;
+    bool lineOpen = false;     // the part before left its last line open
+    bool writeFailed = false;
+    const auto write = [&](QByteArrayView part) {
+        if (f.write(part.data(), part.size()) != part.size()) {
+            writeFailed = true;
+            return false;
+        }
         if (!after || part.isEmpty())
-            continue;
+            return true;
+        // A part that continues an open line joins it: headers can no longer
+        // be told from the parts.
+        if (lineOpen) {
+            after.reset();
+            return true;
+        }
+        lineOpen = !part.endsWith('\n');
         // An entry that ran to the end of its part now runs into this one,
         // unless this one opens with a header.
         if (lastMoved >= 0 && !part.startsWith(kHeaderBytes))
@@ -655,11 +676,14 @@ ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayVie
         } else {
             after->index.appendFound(part, at);
         }
-        // A part that leaves its last line open joins it to the next part's
-        // first: headers can no longer be told from the parts.
-        if (!part.endsWith('\n') && &part != &parts.back())
-            after.reset();
         at += part.size();
+        return true;
+    };
+    if (!produce(write)) {
+        if (writeFailed)
+            return Rewrite::ReplaceFailed;
+        f.remove();
+        return Rewrite::GaveUp;
     }
     f.close();
     if (!m_env.platform().replaceFile(scratch, work))
@@ -690,15 +714,35 @@ bool ClassFile::bFunDopiszUcznia(const QString &key)
 
 bool ClassFile::bFunDopiszUczniow(const std::vector<StudentRecord> &students)
 {
+    const QString work = strFunSciezkaPlikuRoboczego();
+    FileBytes file;
+    if (QFileInfo::exists(work) && !file.open(work)) {
+        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
+                            AppEnv::errorCodeText());
+        return false;
+    }
     bool encodable = true;
     QChar bad;
-    const QByteArray entries = newEntries(students, &encodable, &bad);
+    // The new entries go to the file as they are made, never all in memory.
+    const Rewrite rewrite = rewriteWorkingCopy(
+        [&](const platform::WritePiece &write) {
+            const QByteArray &bytes = file.bytes();
+            if (!write(bytes) || (!bytes.isEmpty() && !bytes.endsWith('\n') && !write(kLineEnd)))
+                return false;
+            return writeNewEntries(students, write, &encodable, &bad);
+        },
+        m_env.dataPath(QStringLiteral("temp.kdl")), file.bytes());
     if (!encodable) {
         m_env.vFunZglosBlad(QStringLiteral("Funkcja: bFunDopiszUczniow()\n\n") + linefile::badCharacterMessage(bad) +
                             kNotSaved);
         return false;
     }
-    return appendToWorkingCopy(entries);
+    if (rewrite != Rewrite::Done) {
+        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
+                            AppEnv::errorCodeText());
+        return false;
+    }
+    return true;
 }
 
 bool ClassFile::appendToWorkingCopy(const QByteArray &entries)
@@ -740,6 +784,7 @@ bool ClassFile::bFunUsunUcznia(const QString &key)
                         AppEnv::kErrorCaption, MsgIcon::Error);
         return false;
     case Rewrite::ReplaceFailed:
+    case Rewrite::GaveUp:
         dialogs.message(QStringLiteral("Błąd podczas próby przeniesienia pliku\nCel: ") + work +
                             QStringLiteral("\nŹródło: ") + scratch + AppEnv::errorCodeText(),
                         AppEnv::kErrorCaption, MsgIcon::Error);

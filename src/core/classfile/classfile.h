@@ -168,11 +168,15 @@ private:
     // The user's file as this program last read or wrote it.
     void rememberStamp(const QString &path);
     bool changedByAnotherProgram(const QString &path);
-    enum class Rewrite { Done, ScratchFailed, ReplaceFailed };
+    enum class Rewrite { Done, ScratchFailed, ReplaceFailed, GaveUp };
     // The parts are spans of old (the working copy's bytes) and new bytes;
     // the entries of the result are found from the old ones and the new bytes.
     Rewrite replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch,
                                const QByteArray &old = QByteArray());
+    // The same with the parts handed over one by one; a produce that gives
+    // up by itself (GaveUp) leaves the working copy as it was.
+    Rewrite rewriteWorkingCopy(const std::function<bool(const platform::WritePiece &write)> &produce,
+                               const QString &scratch, const QByteArray &old);
     // The working copy's entries, found again only when the file changed.
     const EntryIndex *workingCopyIndex(const QByteArray &bytes);
     // The entry's bytes; false (reported) when a value cannot be stored.
