@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -66,9 +67,12 @@ void BM_List(benchmark::State &state)
 {
     Class &c = classOf(int(state.range(0)));
     qsizetype count = 0;
-    c.file.onStudentList = [&](const QStringList &keys) { count = keys.size(); };
+    // The class outlives this benchmark: the receiver of its lists must not
+    // keep pointing at count once it is gone.
+    const auto before = std::exchange(c.file.onStudentList, [&](const QStringList &keys) { count = keys.size(); });
     for (auto _ : state)
         benchmark::DoNotOptimize(c.file.bFunWczytajListeUczniow());
+    c.file.onStudentList = before;
     state.counters["students"] = double(count);
 }
 

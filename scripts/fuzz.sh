@@ -9,7 +9,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(classfile calibration entry_roundtrip schooltemplate gim csv versionfile
-  gpgvstatus statefile installation placelists documents settings handover xlsx ods xls gradeimport)
+  gpgvstatus statefile installation placelists documents settings handover xlsx ods xls gradeimport rewriteindex)
 scripts/deps.sh
 command -v clang++ >/dev/null || { apt-get install -y -qq clang >/dev/null; }
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORDALIVA_FUZZ=ON \

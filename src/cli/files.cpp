@@ -32,14 +32,41 @@ bool readWhole(const QString &path, const QString &what, QByteArray *bytes, QTex
     return true;
 }
 
+namespace {
+void reportWriteError(const QString &path, QTextStream &err)
+{
+    err << QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))
+        << Qt::endl;
+}
+}  // namespace
+
 bool writeWhole(const QString &path, const QByteArray &bytes, QTextStream &err)
 {
     if (!platform::writeFile(path, bytes)) {
-        err << QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))
-            << Qt::endl;
+        reportWriteError(path, err);
         return false;
     }
     return true;
+}
+
+bool writeStreamed(const QString &path, const std::function<bool(const platform::WritePiece &)> &produce,
+                   QTextStream &err)
+{
+    bool gaveUp = false;
+    const bool written = platform::writeFileStreamed(path, [&](const platform::WritePiece &write) {
+        bool writeFailed = false;
+        const bool done = produce([&](QByteArrayView piece) {
+            if (write(piece))
+                return true;
+            writeFailed = true;
+            return false;
+        });
+        gaveUp = !done && !writeFailed;
+        return done;
+    });
+    if (!written && !gaveUp)
+        reportWriteError(path, err);
+    return written;
 }
 
 }  // namespace cli

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/platform.h"
+
+#include <functional>
+
 class QTextStream;
 
 namespace cli {
@@ -13,5 +17,9 @@ bool readWhole(const QString &path, const QString &what, QByteArray *bytes, QTex
 
 // Replaces the file only once the new content is complete; an existing file keeps its mode.
 bool writeWhole(const QString &path, const QByteArray &bytes, QTextStream &err);
+// The same for content made piece by piece; a produce that gives up by
+// itself (false without a failed write) has said why and is not reported.
+bool writeStreamed(const QString &path, const std::function<bool(const platform::WritePiece &write)> &produce,
+                   QTextStream &err);
 
 }  // namespace cli

@@ -122,16 +122,21 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     bool encodable = true;
     QChar bad;
-    QByteArray result = klass;
-    if (!result.isEmpty() && !result.endsWith('\n'))
-        result += "\r\n";
-    result += ClassFile::newEntries(students, &encodable, &bad);
+    // Written as the entries are made: a long list never lies in memory whole.
+    const bool written = cli::writeStreamed(
+        o.output,
+        [&](const platform::WritePiece &write) {
+            if (!write(klass) || (!klass.isEmpty() && !klass.endsWith('\n') && !write("\r\n")))
+                return false;
+            return ClassFile::writeNewEntries(students, write, &encodable, &bad);
+        },
+        err);
     if (!encodable) {
         // Rows that the code page cannot hold were left out above.
         err << linefile::badCharacterMessage(bad) << Qt::endl;
         return kError;
     }
-    if (!cli::writeWhole(o.output, result, err))
+    if (!written)
         return kError;
     out << csvimport::report(im, int(students.size())) << Qt::endl;
     return students.size() == im.rows.size() ? kAllAdded : kRowsSkipped;

@@ -315,6 +315,16 @@ bool writeFile(const QString &target, const QByteArray &bytes)
     });
 }
 
+bool writeFileStreamed(const QString &target, const std::function<bool(const WritePiece &)> &produce)
+{
+    return replaceTarget(target, true, [&produce](int out, off_t *written) {
+        return produce([out, written](QByteArrayView piece) {
+            *written += off_t(piece.size());
+            return writeAll(out, piece.data(), ssize_t(piece.size()));
+        });
+    });
+}
+
 bool replacesInPlace(const QString &target)
 {
     const QByteArray dst = writeTarget(target);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 // The operating-system services the program needs, behind one interface so
 // that tests can run against temporary folders.
@@ -60,6 +63,10 @@ void removeStaleScratch(const QString &path);
 // Replaces target whole with bytes, with the guarantees of copyFile: every
 // step (write, flush to disk, size) is checked before the old file goes.
 bool writeFile(const QString &target, const QByteArray &bytes);
+// The same for content made piece by piece: produce hands each piece to
+// write and returns false to give up, which keeps the old file.
+using WritePiece = std::function<bool(QByteArrayView piece)>;
+bool writeFileStreamed(const QString &target, const std::function<bool(const WritePiece &write)> &produce);
 
 // Whether replacing target has to write it in place (the user may write the
 // file but not its folder): a crash then leaves it half written.

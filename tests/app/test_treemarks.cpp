@@ -168,6 +168,52 @@ TEST_F(TreeMarksTest, AnEditorsOkMarksTheDocumentAndEmptyingItTakesTheMarkAway)
     EXPECT_EQ(shownStudent(anna), QStringLiteral("Kowalska Anna (świadectwa: 0, arkusz: 0)"));
 }
 
+TEST_F(TreeMarksTest, AnOkThatKeepsTheStudentsKeepsTheNodesWithTheirMarksRight)
+{
+    QTreeWidgetItem *annaNode = studentNode(anna);
+    QTreeWidgetItem *janNode = studentNode(jan);
+    QTreeWidgetItem *sheet = documentNode(anna, DocId::ArkuszStr2);
+    // A mark of this test's own that only a kept node still carries.
+    constexpr int kOwnRole = Qt::UserRole + 50;
+    annaNode->setData(0, kOwnRole, 7);
+    sheet->setData(0, kOwnRole, 8);
+    edit(anna, DocId::ArkuszStr2, [](TFDokument &e) {
+        auto *grade = qobject_cast<QLineEdit *>(e.field(kGrade));
+        ASSERT_TRUE(grade);
+        grade->setFocus();
+        typeText(grade, QStringLiteral("5"));
+        e.OKButton->click();
+    });
+    // The same nodes, marked as the class now holds them, the edited one selected again.
+    EXPECT_EQ(studentNode(anna), annaNode);
+    EXPECT_EQ(studentNode(jan), janNode);
+    EXPECT_EQ(documentNode(anna, DocId::ArkuszStr2), sheet);
+    EXPECT_EQ(studentNode(anna)->data(0, kOwnRole), QVariant(7));
+    EXPECT_EQ(documentNode(anna, DocId::ArkuszStr2)->data(0, kOwnRole), QVariant(8));
+    EXPECT_EQ(shownFilled(anna), std::vector<DocId>{DocId::ArkuszStr2});
+    EXPECT_EQ(shownStudent(anna), QStringLiteral("Kowalska Anna (świadectwa: 0, arkusz: 1)"));
+    EXPECT_EQ(annaNode->toolTip(0), QStringLiteral("Kowalska Anna (świadectwa: 0, arkusz: 1)"));
+    EXPECT_EQ(sheet->toolTip(0), catalogue::type(DocId::ArkuszStr2).caption + QStringLiteral(" (wypełnione)"));
+    EXPECT_EQ(shownFilled(jan), (std::vector<DocId>{DocId::Klasa2, DocId::ArkuszStr6b}));
+    EXPECT_EQ(w->selectedDocument(), catalogue::type(DocId::ArkuszStr2).treeLabel);
+    EXPECT_EQ(w->selectedStudent(), anna);
+
+    // A reading of the list loses the selection, kept nodes or not.
+    app->classFile().bFunWczytajListeUczniow();
+    EXPECT_FALSE(w->studentSelected());
+    EXPECT_EQ(w->selectedDocument(), QString());
+    EXPECT_EQ(studentNode(anna), annaNode);
+
+    // Another student: a new tree, in order, with the marks.
+    edit(anna, DocId::ArkuszStr2, [](TFDokument &e) { e.OKButton->click(); });
+    ASSERT_TRUE(w->studentSelected());
+    app->classFile().bFunUsunUcznia(jan);
+    app->classFile().bFunWczytajListeUczniow();
+    EXPECT_EQ(treeKeys(*w), QStringList{anna});
+    EXPECT_FALSE(studentNode(anna)->data(0, kOwnRole).isValid());
+    EXPECT_EQ(shownFilled(anna), std::vector<DocId>{DocId::ArkuszStr2});
+}
+
 TEST_F(TreeMarksTest, TheGradeTablesSaveMarksTheCertificates)
 {
     w->selectDocument(anna, catalogue::type(DocId::Klasa1).treeLabel);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -684,6 +686,35 @@ TEST_F(ClassFileTest, ManyStudentsAreAddedInOneReplacementAsOneByOne)
         ASSERT_TRUE(file.bFunDopiszUcznia(s.key));
     }
     EXPECT_EQ(readBytes(work()), together);
+
+    // Streamed, the same bytes come piece by piece, no piece holding more
+    // than one student; a writer that gives up stops the stream at once.
+    QByteArray streamed;
+    int pieces = 0;
+    bool ok = false;
+    QChar badChar;
+    EXPECT_TRUE(ClassFile::writeNewEntries(
+        added,
+        [&](QByteArrayView piece) {
+            EXPECT_LE(piece.toByteArray().count("<DANE SWIADECTW DLA: "), 1);
+            streamed.append(piece);
+            return ++pieces > 0;
+        },
+        &ok, &badChar));
+    EXPECT_TRUE(ok);
+    EXPECT_GE(pieces, 3);
+    EXPECT_EQ(first + streamed, together);
+    pieces = 0;
+    EXPECT_FALSE(ClassFile::writeNewEntries(
+        added,
+        [&](QByteArrayView) {
+            ++pieces;
+            return false;
+        },
+        &ok, &badChar));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(pieces, 1);
+
     ASSERT_TRUE(file.bFunWczytajDaneUcznia(QString::fromUtf8("Żak Łukasz")));
     EXPECT_EQ(student.NrPesel_DATA_EDIT, QStringLiteral("01250512341"));
     EXPECT_EQ(grade(), QString());
@@ -704,4 +735,62 @@ TEST_F(ClassFileTest, ManyStudentsAreAddedInOneReplacementAsOneByOne)
     ASSERT_EQ(t.dialogs.shown.size(), 2u);
     EXPECT_EQ(t.dialogs.shown[1].text,
               QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work() + QStringLiteral("\nKod błędu: 28"));
+}
+
+TEST_F(ClassFileTest, ARewriteFindsItsEntriesFromTheOldOnesAndKeepsTheMarksOfUnchangedOnes)
+{
+    struct Seen
+    {
+        std::vector<std::pair<QString, qsizetype>> entries, fresh;
+        std::map<QString, quint64> marks;
+    };
+    Seen seen;
+    file.onEntries = [&](const QByteArray &bytes, const EntryIndex &index) {
+        seen.entries = index.entries();
+        seen.fresh = EntryIndex::of(bytes).entries();
+        seen.marks.clear();
+        const std::vector<quint64> marks = index.marks();
+        for (size_t i = 0; i < marks.size(); ++i)
+            seen.marks[seen.entries[i].first] = marks[i];
+    };
+    const QString a = QStringLiteral("Adamska Ewa"), b = QStringLiteral("Bąk Jan"), c = QStringLiteral("Cis Ola");
+    // The middle entry has no end line and junk follows the last one.
+    const QByteArray start = "<DANE SWIADECTW DLA: Adamska Ewa>\r\n\t\t<Nazwisko_DATA_EDIT>Adamska\r\n\t\t<Imie_DATA_EDIT>Ewa\r\n"
+                             "</KONIEC DANYCH SWIADECTW>\r\n"
+                             "<DANE SWIADECTW DLA: B\xB9k Jan>\r\n\t\t<Imie_DATA_EDIT>Jan\r\n"
+                             "<DANE SWIADECTW DLA: Cis Ola>\r\n</KONIEC DANYCH SWIADECTW>\r\nnie wpis\r\n";
+    writeBytes(work(), start);
+    ASSERT_TRUE(file.bFunWczytajListeUczniow());
+    ASSERT_EQ(seen.entries, seen.fresh);
+    const Seen opened = seen;
+
+    // Replaced, an entry moves to the end with a new mark; the others keep theirs.
+    ASSERT_TRUE(file.bFunWczytajDaneUcznia(a));
+    ASSERT_TRUE(file.vFunZastapUcznia(a));
+    EXPECT_EQ(listed, (QStringList{b, c, a}));
+    EXPECT_EQ(seen.entries, seen.fresh);
+    EXPECT_EQ(seen.marks[b], opened.marks.at(b));
+    EXPECT_EQ(seen.marks[c], opened.marks.at(c));
+    EXPECT_NE(seen.marks[a], opened.marks.at(a));
+
+    // Without the entry after it, the one without an end line runs on into
+    // the junk line: its bytes changed, and so does its mark.
+    const Seen replaced = seen;
+    ASSERT_TRUE(file.bFunUsunUcznia(c));
+    ASSERT_TRUE(file.bFunWczytajListeUczniow());
+    EXPECT_EQ(listed, (QStringList{b, a}));
+    EXPECT_EQ(seen.entries, seen.fresh);
+    EXPECT_NE(seen.marks[b], replaced.marks.at(b));
+    EXPECT_EQ(seen.marks[a], replaced.marks.at(a));
+
+    // Replaced in place and appended in one rewrite.
+    const Seen removed = seen;
+    ASSERT_TRUE(file.replaceEntries({{b, "<DANE SWIADECTW DLA: B\xB9k Jan>\r\n</KONIEC DANYCH SWIADECTW>\r\n"},
+                                     {c, "<DANE SWIADECTW DLA: Cis Ola>\r\n</KONIEC DANYCH SWIADECTW>\r\n"}}));
+    ASSERT_TRUE(file.bFunWczytajListeUczniow());
+    EXPECT_EQ(listed, (QStringList{b, a, c}));
+    EXPECT_EQ(seen.entries, seen.fresh);
+    EXPECT_NE(seen.marks[b], removed.marks.at(b));
+    ASSERT_TRUE(file.bFunWczytajDaneUcznia(a));
+    EXPECT_EQ(student.Imie_DATA_EDIT, QStringLiteral("Ewa"));
 }

@@ -277,3 +277,50 @@ TEST_F(FillMarksTest, AnEntryWithoutItsEndLineEndsAtTheNextHeader)
 }
 
 }  // namespace
+
+TEST_F(FillMarksTest, JudgedLazilyAnEntryIsReadOnlyWhenAskedForAndGivesTheSameMarks)
+{
+    StudentRecord jan = student;
+    jan.Imie_DATA_EDIT = QStringLiteral("Jan");
+    jan.key = jan.formKey();
+    const QByteArray bytes = linefile::join(entryLines(student) + entryLines(jan, [](DocumentSet &d) {
+                                                d[Klasa1].setText(kPolish, QStringLiteral("dobry"));
+                                            }) + entryLines(student, [](DocumentSet &d) {
+                                                d[Klasa2].setText(kPolish, QStringLiteral("dobry"));
+                                            }));
+    const EntryIndex index = EntryIndex::of(bytes);
+    FillMarks eager;
+    eager.update(bytes, index, &school);
+
+    FillMarks lazy;
+    int reads = 0;
+    lazy.updateLazily(bytes, index, &school, [&] {
+        ++reads;
+        return bytes;
+    });
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(filledOf(lazy.of(jan.key)), std::vector<DocId>{Klasa1});
+    EXPECT_EQ(reads, 1);
+    // The first entry of a key counts, as the eager judging has it.
+    EXPECT_EQ(lazy.of(student.key), eager.of(student.key));
+    EXPECT_EQ(filledOf(lazy.of(student.key)), std::vector<DocId>{});
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(lazy.of(jan.key), eager.of(jan.key));
+    EXPECT_EQ(reads, 2);
+
+    // The same entries again: what was judged is known without reading.
+    lazy.updateLazily(bytes, index, &school, [&] {
+        ++reads;
+        return QByteArray();
+    });
+    EXPECT_EQ(filledOf(lazy.of(jan.key)), std::vector<DocId>{Klasa1});
+    EXPECT_EQ(reads, 2);
+    // Bytes that are gone show nothing rather than another class's marks.
+    const EntryIndex fresh = EntryIndex::of(bytes);
+    lazy.updateLazily(bytes, fresh, &school, [&] {
+        ++reads;
+        return QByteArray();
+    });
+    EXPECT_EQ(filledOf(lazy.of(jan.key)), std::vector<DocId>{});
+    EXPECT_EQ(reads, 3);
+}

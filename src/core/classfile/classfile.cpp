@@ -187,17 +187,40 @@ Parts withoutEntries(const QByteArray &bytes, const QByteArray &wanted)
 
 }  // namespace
 
+namespace {
+quint64 newMark()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+}  // namespace
+
 EntryIndex EntryIndex::of(const QByteArray &bytes)
 {
     EntryIndex index;
-    HeaderFinder headers(bytes);
+    index.appendFound(bytes, 0);
+    return index;
+}
+
+void EntryIndex::appendFound(QByteArrayView bytes, qsizetype offset)
+{
+    const QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
+    HeaderFinder headers(raw);
     RawLine l;
     for (qsizetype from = 0; headers.next(from, &l); from = l.next) {
         QByteArray key = headers.key(l);
         QByteArray upper = upperAZ(key);
-        index.m_entries.push_back({std::move(key), std::move(upper), l.next});
+        m_entries.push_back({std::move(key), std::move(upper), offset + l.next, newMark()});
     }
-    return index;
+}
+
+std::vector<quint64> EntryIndex::marks() const
+{
+    std::vector<quint64> out;
+    out.reserve(m_entries.size());
+    for (const Entry &e : m_entries)
+        out.push_back(e.mark);
+    return out;
 }
 
 QStringList EntryIndex::keys() const
@@ -542,18 +565,69 @@ QStringList ClassFile::entryLinesOf(const QString &key, const StudentRecord &stu
 
 QByteArray ClassFile::newEntries(const std::vector<StudentRecord> &students, bool *ok, QChar *badChar)
 {
-    DocumentSet empty;
-    empty.clearAll();
-    QStringList lines;
-    for (const StudentRecord &student : students)
-        lines += entryLinesOf(student.key, student, empty);
-    return linefile::join(lines, ok, badChar);
+    QByteArray out;
+    writeNewEntries(
+        students,
+        [&out](QByteArrayView piece) {
+            out.append(piece);
+            return true;
+        },
+        ok, badChar);
+    return out;
 }
 
-ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch)
+bool ClassFile::writeNewEntries(const std::vector<StudentRecord> &students, const platform::WritePiece &write,
+                                bool *ok, QChar *badChar)
+{
+    if (ok)
+        *ok = true;
+    // Empty documents write the same lines for every student: encoded once.
+    DocumentSet empty;
+    empty.clearAll();
+    QStringList tail;
+    empty.writeBlocks(&tail);
+    tail.append(kEntryEnd);
+    const QByteArray documents = linefile::join(tail);
+    for (const StudentRecord &student : students) {
+        QStringList head{kHeader + taggedline::writtenAsOneLine(student.key) + u'>'};
+        student.writeBlock(&head);
+        bool encodable = true;
+        const QByteArray bytes = linefile::join(head, &encodable, badChar);
+        if (!encodable) {
+            if (ok)
+                *ok = false;
+            return false;
+        }
+        if (!write(bytes) || !write(documents))
+            return false;
+    }
+    return true;
+}
+
+ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch,
+                                                 const QByteArray &old)
+{
+    return rewriteWorkingCopy(
+        [&parts](const platform::WritePiece &write) {
+            return std::all_of(parts.begin(), parts.end(), write);
+        },
+        scratch, old);
+}
+
+ClassFile::Rewrite ClassFile::rewriteWorkingCopy(const std::function<bool(const platform::WritePiece &)> &produce,
+                                                 const QString &scratch, const QByteArray &old)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
-    m_index.reset();
+    // The old entries, as long as they still describe the old bytes.
+    if (!old.isEmpty())
+        workingCopyIndex(old);
+    const std::unique_ptr<CachedIndex> previous = std::move(m_index);
+    const EntryIndex *before = previous ? &previous->index : nullptr;
+    std::unique_ptr<CachedIndex> after;
+    if (before || old.isEmpty())
+        after = std::make_unique<CachedIndex>();
+    if (before)
+        after->index.m_entries.reserve(before->m_entries.size() + 1);
     // The scratch file is complete on disk before it takes the working
     // copy's place in one step.
     QFile f(scratch);
@@ -561,12 +635,62 @@ ClassFile::Rewrite ClassFile::replaceWorkingCopy(const std::vector<QByteArrayVie
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return Rewrite::ScratchFailed;
-    for (const QByteArrayView &part : parts) {
-        if (f.write(part.data(), part.size()) != part.size())
+    qsizetype at = 0;  // where the part goes in the new file
+    qsizetype lastMoved = -1;  // the moved entry whose bytes run to the end of the part before
+    bool lineOpen = false;     // the part before left its last line open
+    bool writeFailed = false;
+    const auto write = [&](QByteArrayView part) {
+        if (f.write(part.data(), part.size()) != part.size()) {
+            writeFailed = true;
+            return false;
+        }
+        if (!after || part.isEmpty())
+            return true;
+        // A part that continues an open line joins it: headers can no longer
+        // be told from the parts.
+        if (lineOpen) {
+            after.reset();
+            return true;
+        }
+        lineOpen = !part.endsWith('\n');
+        // An entry that ran to the end of its part now runs into this one,
+        // unless this one opens with a header.
+        if (lastMoved >= 0 && !part.startsWith(kHeaderBytes))
+            after->index.m_entries[size_t(lastMoved)].mark = newMark();
+        lastMoved = -1;
+        const char *const base = old.constData();
+        std::vector<EntryIndex::Entry> &entries = after->index.m_entries;
+        if (before && part.data() >= base && part.data() + part.size() <= base + old.size()) {
+            // A span of the old file: its entries come along, moved. An
+            // entry's header lies in the span when its lines start within it.
+            const qsizetype from = part.data() - base, to = from + part.size();
+            const auto &was = before->m_entries;
+            auto e = std::upper_bound(was.begin(), was.end(), from,
+                                      [](qsizetype pos, const EntryIndex::Entry &x) { return pos < x.body; });
+            for (; e != was.end() && e->body <= to; ++e) {
+                EntryIndex::Entry moved = *e;
+                moved.body += at - from;
+                entries.push_back(std::move(moved));
+                lastMoved = qsizetype(entries.size()) - 1;
+            }
+        } else {
+            after->index.appendFound(part, at);
+        }
+        at += part.size();
+        return true;
+    };
+    if (!produce(write)) {
+        if (writeFailed)
             return Rewrite::ReplaceFailed;
+        f.remove();
+        return Rewrite::GaveUp;
     }
     f.close();
-    return m_env.platform().replaceFile(scratch, work) ? Rewrite::Done : Rewrite::ReplaceFailed;
+    if (!m_env.platform().replaceFile(scratch, work))
+        return Rewrite::ReplaceFailed;
+    if (after && platform::stampOf(work, &after->stamp) && after->stamp.size == at)
+        m_index = std::move(after);
+    return Rewrite::Done;
 }
 
 bool ClassFile::encodeEntry(const QString &key, QByteArray *entry)
@@ -590,15 +714,35 @@ bool ClassFile::bFunDopiszUcznia(const QString &key)
 
 bool ClassFile::bFunDopiszUczniow(const std::vector<StudentRecord> &students)
 {
+    const QString work = strFunSciezkaPlikuRoboczego();
+    FileBytes file;
+    if (QFileInfo::exists(work) && !file.open(work)) {
+        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
+                            AppEnv::errorCodeText());
+        return false;
+    }
     bool encodable = true;
     QChar bad;
-    const QByteArray entries = newEntries(students, &encodable, &bad);
+    // The new entries go to the file as they are made, never all in memory.
+    const Rewrite rewrite = rewriteWorkingCopy(
+        [&](const platform::WritePiece &write) {
+            const QByteArray &bytes = file.bytes();
+            if (!write(bytes) || (!bytes.isEmpty() && !bytes.endsWith('\n') && !write(kLineEnd)))
+                return false;
+            return writeNewEntries(students, write, &encodable, &bad);
+        },
+        m_env.dataPath(QStringLiteral("temp.kdl")), file.bytes());
     if (!encodable) {
         m_env.vFunZglosBlad(QStringLiteral("Funkcja: bFunDopiszUczniow()\n\n") + linefile::badCharacterMessage(bad) +
                             kNotSaved);
         return false;
     }
-    return appendToWorkingCopy(entries);
+    if (rewrite != Rewrite::Done) {
+        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
+                            AppEnv::errorCodeText());
+        return false;
+    }
+    return true;
 }
 
 bool ClassFile::appendToWorkingCopy(const QByteArray &entries)
@@ -613,7 +757,7 @@ bool ClassFile::appendToWorkingCopy(const QByteArray &entries)
     Parts parts{file.bytes()};
     endLastLine(file.bytes(), &parts);
     parts.push_back(entries);
-    if (replaceWorkingCopy(parts, m_env.dataPath(QStringLiteral("temp.kdl"))) != Rewrite::Done) {
+    if (replaceWorkingCopy(parts, m_env.dataPath(QStringLiteral("temp.kdl")), file.bytes()) != Rewrite::Done) {
         m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
                             AppEnv::errorCodeText());
         return false;
@@ -632,7 +776,7 @@ bool ClassFile::bFunUsunUcznia(const QString &key)
                         AppEnv::kErrorCaption, MsgIcon::Error);
         return false;
     }
-    switch (replaceWorkingCopy(withoutEntries(file.bytes(), keyBytes(key)), scratch)) {
+    switch (replaceWorkingCopy(withoutEntries(file.bytes(), keyBytes(key)), scratch, file.bytes())) {
     case Rewrite::Done:
         return true;
     case Rewrite::ScratchFailed:
@@ -640,6 +784,7 @@ bool ClassFile::bFunUsunUcznia(const QString &key)
                         AppEnv::kErrorCaption, MsgIcon::Error);
         return false;
     case Rewrite::ReplaceFailed:
+    case Rewrite::GaveUp:
         dialogs.message(QStringLiteral("Błąd podczas próby przeniesienia pliku\nCel: ") + work +
                             QStringLiteral("\nŹródło: ") + scratch + AppEnv::errorCodeText(),
                         AppEnv::kErrorCaption, MsgIcon::Error);
@@ -674,7 +819,7 @@ bool ClassFile::vFunZastapUcznia(const QString &previousKey)
     }
     Parts parts = withoutEntries(file.bytes(), keyBytes(previousKey));
     parts.push_back(entry);
-    const bool replaced = replaceWorkingCopy(parts, scratch) == Rewrite::Done;
+    const bool replaced = replaceWorkingCopy(parts, scratch, file.bytes()) == Rewrite::Done;
     if (!replaced) {
         dialogs.message(QStringLiteral("Błąd podczas próby przeniesienia pliku\nCel: ") + work +
                             QStringLiteral("\nŹródło: ") + scratch + AppEnv::errorCodeText(),
@@ -755,7 +900,7 @@ bool ClassFile::replaceEntries(const std::vector<std::pair<QString, QByteArray>>
                         AppEnv::kErrorCaption, MsgIcon::Error);
         return false;
     }
-    if (replaceWorkingCopy(withEntries(file.bytes(), entries), scratch) != Rewrite::Done) {
+    if (replaceWorkingCopy(withEntries(file.bytes(), entries), scratch, file.bytes()) != Rewrite::Done) {
         dialogs.message(QStringLiteral("Błąd podczas próby przeniesienia pliku\nCel: ") + work +
                             QStringLiteral("\nŹródło: ") + scratch + AppEnv::errorCodeText(),
                         AppEnv::kErrorCaption, MsgIcon::Error);

@@ -27,14 +27,22 @@ public:
     std::vector<std::pair<QString, qsizetype>> entries() const;
     // Where the lines after the first header of the key start; -1 when none.
     qsizetype find(const QString &key) const;
+    // Every entry's mark, in file order: an entry keeps its mark while its
+    // bytes up to the next header stay the same, also when a rewrite of the
+    // file moves them; a mark never seen before says nothing.
+    std::vector<quint64> marks() const;
 
 private:
+    friend class ClassFile;
     struct Entry
     {
         QByteArray key;       // as stored
         QByteArray upperKey;  // a to z upper-cased
         qsizetype body;
+        quint64 mark;
     };
+    // The headers of new bytes that stand at offset in the file.
+    void appendFound(QByteArrayView bytes, qsizetype offset);
     std::vector<Entry> m_entries;
 };
 
@@ -142,6 +150,11 @@ public:
     // The entries of new students under their keys, every document empty.
     // ok is false (and badChar set) when a value cannot be stored.
     static QByteArray newEntries(const std::vector<StudentRecord> &students, bool *ok, QChar *badChar);
+    // The same bytes handed to write entry by entry, so that no class of any
+    // size lies in memory whole. False when write gave up or a value cannot
+    // be stored (ok false and badChar set then; nothing more is written).
+    static bool writeNewEntries(const std::vector<StudentRecord> &students, const platform::WritePiece &write,
+                                bool *ok, QChar *badChar);
 
     // The lines of an entry under the key, as it is written.
     static QStringList entryLinesOf(const QString &key, const StudentRecord &student, const DocumentSet &documents);
@@ -155,8 +168,15 @@ private:
     // The user's file as this program last read or wrote it.
     void rememberStamp(const QString &path);
     bool changedByAnotherProgram(const QString &path);
-    enum class Rewrite { Done, ScratchFailed, ReplaceFailed };
-    Rewrite replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch);
+    enum class Rewrite { Done, ScratchFailed, ReplaceFailed, GaveUp };
+    // The parts are spans of old (the working copy's bytes) and new bytes;
+    // the entries of the result are found from the old ones and the new bytes.
+    Rewrite replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch,
+                               const QByteArray &old = QByteArray());
+    // The same with the parts handed over one by one; a produce that gives
+    // up by itself (GaveUp) leaves the working copy as it was.
+    Rewrite rewriteWorkingCopy(const std::function<bool(const platform::WritePiece &write)> &produce,
+                               const QString &scratch, const QByteArray &old);
     // The working copy's entries, found again only when the file changed.
     const EntryIndex *workingCopyIndex(const QByteArray &bytes);
     // The entry's bytes; false (reported) when a value cannot be stored.

@@ -358,49 +358,109 @@ StudentFill FillMarks::judge(QByteArrayView entry, const SchoolTemplate *schoolT
 
 void FillMarks::update(const QByteArray &bytes, const EntryIndex &index, const SchoolTemplate *schoolTemplate)
 {
+    take(bytes, index, schoolTemplate, nullptr);
+}
+
+void FillMarks::updateLazily(const QByteArray &bytes, const EntryIndex &index, const SchoolTemplate *schoolTemplate,
+                             Source source)
+{
+    take(bytes, index, schoolTemplate, std::move(source));
+}
+
+void FillMarks::take(const QByteArray &bytes, const EntryIndex &index, const SchoolTemplate *schoolTemplate,
+                     Source source)
+{
     const QStringList templateLines = schoolTemplate ? schoolTemplate->lines() : QStringList();
     if (templateLines != m_templateLines) {
         m_byBytes.clear();
+        m_byMark.clear();
         m_templateLines = templateLines;
     }
     QHash<std::pair<qsizetype, size_t>, StudentFill> judged;
-    std::unique_ptr<DocumentSet> scratch;
+    QHash<quint64, StudentFill> byMark;
     m_byKey.clear();
+    m_pending.clear();
+    m_source = std::move(source);
+    m_template = schoolTemplate;
     const auto entries = index.entries();
+    const std::vector<quint64> marks = index.marks();
     for (size_t i = 0; i < entries.size(); ++i) {
         const auto &[key, body] = entries[i];
-        // Everything up to the next header: the same bytes hold the same entry.
-        const qsizetype next = i + 1 < entries.size() ? headerBefore(bytes, entries[i + 1].second) : bytes.size();
-        const QByteArrayView span(bytes.constData() + body, std::max<qsizetype>(next - body, 0));
-        const std::pair<qsizetype, size_t> id{span.size(), qHash(span)};
-        auto it = judged.constFind(id);
-        if (it == judged.constEnd()) {
-            const auto before = m_byBytes.constFind(id);
-            if (before != m_byBytes.constEnd()) {
-                it = judged.insert(id, *before);
-            } else {
-                if (!scratch)
-                    scratch = std::make_unique<DocumentSet>();
-                it = judged.insert(id, judge(entryFrom(bytes, body), schoolTemplate, *scratch));
-            }
-        }
         // A key's later entries are never read.
         const QString upper = upperAZ(key);
-        if (!m_byKey.contains(upper))
-            m_byKey.insert(upper, *it);
+        const bool first = !m_byKey.contains(upper) && !m_pending.contains(upper);
+        // Everything up to the next header: the same bytes hold the same entry.
+        const qsizetype next = i + 1 < entries.size() ? headerBefore(bytes, entries[i + 1].second) : bytes.size();
+        StudentFill fill;
+        // An entry the index knows unchanged needs neither judging nor hashing.
+        if (const auto known = m_byMark.constFind(marks[i]); known != m_byMark.constEnd()) {
+            fill = *known;
+        } else if (m_source) {
+            if (first)
+                m_pending.insert(upper, {marks[i], body, std::max(next, body)});
+            continue;
+        } else {
+            const QByteArrayView span(bytes.constData() + body, std::max<qsizetype>(next - body, 0));
+            const std::pair<qsizetype, size_t> id{span.size(), qHash(span)};
+            auto it = judged.constFind(id);
+            if (it == judged.constEnd()) {
+                const auto before = m_byBytes.constFind(id);
+                if (before != m_byBytes.constEnd()) {
+                    it = judged.insert(id, *before);
+                } else {
+                    if (!m_scratch)
+                        m_scratch = std::make_shared<DocumentSet>();
+                    it = judged.insert(id, judge(entryFrom(bytes, body), schoolTemplate, *m_scratch));
+                }
+            }
+            fill = *it;
+        }
+        byMark.insert(marks[i], fill);
+        if (first)
+            m_byKey.insert(upper, fill);
     }
     // Entries no longer in the class are forgotten.
-    m_byBytes = std::move(judged);
+    if (!judged.isEmpty() || byMark.isEmpty())
+        m_byBytes = std::move(judged);
+    m_byMark = std::move(byMark);
 }
 
 StudentFill FillMarks::of(const QString &key) const
 {
-    return m_byKey.value(upperAZ(key));
+    const QString upper = upperAZ(key);
+    if (const auto known = m_byKey.constFind(upper); known != m_byKey.constEnd())
+        return *known;
+    const auto pending = m_pending.constFind(upper);
+    if (pending == m_pending.constEnd())
+        return {};
+    const Pending p = *pending;
+    const QByteArray bytes = m_source ? m_source() : QByteArray();
+    if (bytes.size() < p.next)
+        return {};  // the class is gone: nothing is shown until it is read again
+    const QByteArrayView span(bytes.constData() + p.body, p.next - p.body);
+    const std::pair<qsizetype, size_t> id{span.size(), qHash(span)};
+    StudentFill fill;
+    if (const auto before = m_byBytes.constFind(id); before != m_byBytes.constEnd()) {
+        fill = *before;
+    } else {
+        if (!m_scratch)
+            m_scratch = std::make_shared<DocumentSet>();
+        fill = judge(entryFrom(bytes, p.body), m_template, *m_scratch);
+        m_byBytes.insert(id, fill);
+    }
+    m_byMark.insert(p.mark, fill);
+    m_byKey.insert(upper, fill);
+    m_pending.remove(upper);
+    return fill;
 }
 
 void FillMarks::clear()
 {
     m_byBytes.clear();
+    m_byMark.clear();
+    m_pending.clear();
+    m_source = nullptr;
+    m_template = nullptr;
     m_byKey.clear();
     m_templateLines.clear();
 }

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <bitset>
+#include <functional>
+#include <memory>
 #include <utility>
 
 class DocumentSet;
@@ -35,6 +37,13 @@ public:
     // Judges the entries of class file bytes; the template decides what pages
     // 1 and 1b hold beyond it (nullptr: nothing).
     void update(const QByteArray &bytes, const EntryIndex &index, const SchoolTemplate *schoolTemplate);
+    // The bytes the last update was given, again, or nothing when they are
+    // gone; the template too must live until the next update.
+    using Source = std::function<QByteArray()>;
+    // As update, but an entry whose bytes are new is judged only when of()
+    // first asks for its student: a large class shows at once.
+    void updateLazily(const QByteArray &bytes, const EntryIndex &index, const SchoolTemplate *schoolTemplate,
+                      Source source);
     // The student's first entry, the one a click reads; nothing filled for a
     // key the class did not hold.
     StudentFill of(const QString &key) const;
@@ -46,11 +55,23 @@ public:
     static StudentFill judge(QByteArrayView entry, const SchoolTemplate *schoolTemplate);
 
 private:
+    void take(const QByteArray &bytes, const EntryIndex &index, const SchoolTemplate *schoolTemplate, Source source);
     // The documents are read into scratch, which any entry may leave filled.
     static StudentFill judge(QByteArrayView entry, const SchoolTemplate *schoolTemplate, DocumentSet &scratch);
 
     QStringList m_templateLines;             // what the judged entries were judged against
     // By the size and hash of an entry's bytes.
-    QHash<std::pair<qsizetype, size_t>, StudentFill> m_byBytes;
-    QHash<QString, StudentFill> m_byKey;     // a to z upper-cased key
+    mutable QHash<std::pair<qsizetype, size_t>, StudentFill> m_byBytes;
+    mutable QHash<QString, StudentFill> m_byKey;   // a to z upper-cased key
+    mutable QHash<quint64, StudentFill> m_byMark;  // by the index's mark of an entry
+    // Entries not judged yet: the first of each key, by its bytes [body, next).
+    struct Pending
+    {
+        quint64 mark;
+        qsizetype body, next;
+    };
+    mutable QHash<QString, Pending> m_pending;
+    Source m_source;
+    const SchoolTemplate *m_template = nullptr;
+    mutable std::shared_ptr<DocumentSet> m_scratch;  // made at the first judging
 };

@@ -68,6 +68,9 @@ TFGlowna::TFGlowna(AppEnv &env, QWidget *parent)
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_treeMarks->install(TreeView);
+    // Every row is one line of text: the tree need not ask each node its
+    // height, nor judge the marks of students nobody has scrolled to.
+    TreeView->setUniformRowHeights(true);
     // A click reads again, also the node that is selected already; the press
     // that selected a new node has read it.
     connect(TreeView, &QTreeWidget::itemClicked, this, [this] {
@@ -141,6 +144,8 @@ TFGlowna::~TFGlowna()
     // The tree outlives this part of the window while it is taken down, and
     // a change of its selection then must not read into it.
     disconnect(TreeView, nullptr, this, nullptr);
+    // The nodes read their marks from the window's marks, which go first.
+    TreeView->clear();
 }
 
 void TFGlowna::attach(const Services &services)
@@ -988,19 +993,33 @@ void TFGlowna::showPages(const QImage &page1, const QImage &page2)
 
 void TFGlowna::vFunWypelnijDrzewo(const QStringList &keys)
 {
+    const QStringList ordered = ClassFile::treeOrder(keys);
+    if (ordered == studentKeys()) {
+        // The same students: the nodes stay, only their marks may change.
+        // The selection goes as with a new tree, without a word to anyone.
+        TreeView->selectionModel()->reset();
+        TreeView->viewport()->update();
+        for (int i = 0; i < TreeView->topLevelItemCount(); ++i)
+            m_treeMarks->apply(TreeView->topLevelItem(i), ordered[i]);
+        m_read.reset();
+        vFunUstawMenu();
+        return;
+    }
     TreeView->clear();
     QList<QTreeWidgetItem *> roots;
-    for (const QString &key : ClassFile::treeOrder(keys)) {
+    for (const QString &key : ordered) {
         // A student saved without a name still needs a node to be picked and deleted.
-        auto *student = new QTreeWidgetItem(QStringList{key.isEmpty() ? kNoNameLabel : key});
+        QTreeWidgetItem *student = m_treeMarks->newStudentNode(key.isEmpty() ? kNoNameLabel : key, key);
         student->setData(0, kKeyRole, key);
+        QList<QTreeWidgetItem *> documents;
+        documents.reserve(kDocumentCount + 1);
         for (const DocumentType &t : catalogue::all()) {
             // An empty node separates the two editions of the blanks.
             if (t.id == DocId::Klasa1a)
-                student->addChild(new QTreeWidgetItem(QStringList{QString()}));
-            student->addChild(new QTreeWidgetItem(QStringList{t.treeLabel}));
+                documents.append(TreeMarks::newDocumentNode(QString()));
+            documents.append(TreeMarks::newDocumentNode(t.treeLabel));
         }
-        m_treeMarks->apply(student, key);
+        student->addChildren(documents);
         roots.append(student);
     }
     TreeView->addTopLevelItems(roots);
