@@ -7,7 +7,10 @@
 // however it is started (ctest, by hand, under a debugger). Unused without sanitizers.
 extern "C" const char *__asan_default_options()
 {
-    return "detect_leaks=1:abort_on_error=1";
+    // GCC 12's leak checker reads a stale record of a dlopened library's
+    // thread-local block at exit (the print plugins load some) and crashes
+    // after every test has passed; without tracking those blocks it does not.
+    return "detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0";
 }
 extern "C" const char *__lsan_default_options()
 {
