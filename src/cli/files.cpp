@@ -1,5 +1,6 @@
 #include "cli/files.h"
 
+#include "core/data/appenv.h"
 #include "platform/platform.h"
 
 #include <QFile>
@@ -16,9 +17,7 @@ bool readWhole(const QString &path, const QString &what, QByteArray *bytes, QTex
     const int fd = platform::openRegular(path);
     QFile f;
     if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString why = errno == EISDIR   ? QStringLiteral("to jest folder, a nie plik")
-                            : errno == EINVAL ? QStringLiteral("to nie jest zwykły plik")
-                                              : QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = AppEnv::notOpenedReason(errno);
         if (fd >= 0)
             ::close(fd);
         err << QStringLiteral("Nie można otworzyć %1: %2 (%3)").arg(what, path, why) << Qt::endl;

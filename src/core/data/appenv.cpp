@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 const QString AppEnv::kDataFolderName = QStringLiteral("Kestro-Kordaliva");
 const QString AppEnv::kErrorCaption = QStringLiteral("Błąd");
 
@@ -73,6 +76,15 @@ QString AppEnv::programPath(const QString &relative) const
 QString AppEnv::errorCodeText()
 {
     return QStringLiteral("\nKod błędu: ") + QString::number(platform::lastErrorCode());
+}
+
+QString AppEnv::notOpenedReason(int error)
+{
+    if (error == EISDIR)
+        return QStringLiteral("to jest folder, a nie plik");
+    if (error == EINVAL)
+        return QStringLiteral("to nie jest zwykły plik");
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString AppEnv::logTimeLine(const QDateTime &utc)

@@ -45,6 +45,9 @@ public:
 
     // "\nKod błędu: " and the last error code of this moment.
     static QString errorCodeText();
+    // Why a file named by the user could not be opened for reading, in the
+    // user's words, from the error of platform::openRegular or of the open.
+    static QString notOpenedReason(int error);
 
     // "Data: 2009.09.01, Czas: 07:05:03" for a UTC time.
     static QString logTimeLine(const QDateTime &utc);

@@ -1,5 +1,6 @@
 #include "core/grades/sheetfile.h"
 
+#include "core/data/appenv.h"
 #include "core/grades/sheetparts.h"
 #include "core/people/csvimport.h"
 #include "platform/platform.h"
@@ -153,9 +154,7 @@ Sheet read(const QString &path)
     const int fd = platform::openRegular(path);
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString why = errno == EISDIR ? QStringLiteral("to jest folder, a nie plik")
-            : errno == EINVAL               ? QStringLiteral("to nie jest zwykły plik")
-                                            : QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = AppEnv::notOpenedReason(errno);
         if (fd >= 0)
             ::close(fd);
         sheet.error = QStringLiteral("Nie można otworzyć pliku %1 (%2).").arg(path, why);
