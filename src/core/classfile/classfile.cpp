@@ -709,60 +709,52 @@ bool ClassFile::bFunDopiszUcznia(const QString &key)
     QByteArray entry;
     if (!encodeEntry(key, &entry))
         return false;
-    return appendToWorkingCopy(entry);
+    const QString work = strFunSciezkaPlikuRoboczego();
+    if (appendToWorkingCopy(work, [&entry](const platform::WritePiece &write) { return write(entry); }) ==
+        Rewrite::Done)
+        return true;
+    reportAppendFailure(work);
+    return false;
 }
 
 bool ClassFile::bFunDopiszUczniow(const std::vector<StudentRecord> &students)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
-    FileBytes file;
-    if (QFileInfo::exists(work) && !file.open(work)) {
-        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
-                            AppEnv::errorCodeText());
-        return false;
-    }
     bool encodable = true;
     QChar bad;
     // The new entries go to the file as they are made, never all in memory.
-    const Rewrite rewrite = rewriteWorkingCopy(
-        [&](const platform::WritePiece &write) {
-            const QByteArray &bytes = file.bytes();
-            if (!write(bytes) || (!bytes.isEmpty() && !bytes.endsWith('\n') && !write(kLineEnd)))
-                return false;
-            return writeNewEntries(students, write, &encodable, &bad);
-        },
-        m_env.dataPath(QStringLiteral("temp.kdl")), file.bytes());
+    const Rewrite rewrite = appendToWorkingCopy(
+        work, [&](const platform::WritePiece &write) { return writeNewEntries(students, write, &encodable, &bad); });
     if (!encodable) {
         m_env.vFunZglosBlad(QStringLiteral("Funkcja: bFunDopiszUczniow()\n\n") + linefile::badCharacterMessage(bad) +
                             kNotSaved);
         return false;
     }
     if (rewrite != Rewrite::Done) {
-        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
-                            AppEnv::errorCodeText());
+        reportAppendFailure(work);
         return false;
     }
     return true;
 }
 
-bool ClassFile::appendToWorkingCopy(const QByteArray &entries)
+ClassFile::Rewrite ClassFile::appendToWorkingCopy(const QString &work,
+                                                  const std::function<bool(const platform::WritePiece &)> &entries)
 {
-    const QString work = strFunSciezkaPlikuRoboczego();
     FileBytes file;
-    if (QFileInfo::exists(work) && !file.open(work)) {
-        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
-                            AppEnv::errorCodeText());
-        return false;
-    }
-    Parts parts{file.bytes()};
-    endLastLine(file.bytes(), &parts);
-    parts.push_back(entries);
-    if (replaceWorkingCopy(parts, m_env.dataPath(QStringLiteral("temp.kdl")), file.bytes()) != Rewrite::Done) {
-        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work +
-                            AppEnv::errorCodeText());
-        return false;
-    }
-    return true;
+    if (QFileInfo::exists(work) && !file.open(work))
+        return Rewrite::ReplaceFailed;
+    const QByteArray &bytes = file.bytes();
+    return rewriteWorkingCopy(
+        [&](const platform::WritePiece &write) {
+            // A last line without its line end gets one, so that the first entry starts a line.
+            return write(bytes) && (bytes.isEmpty() || bytes.endsWith('\n') || write(kLineEnd)) && entries(write);
+        },
+        m_env.dataPath(QStringLiteral("temp.kdl")), bytes);
+}
+
+void ClassFile::reportAppendFailure(const QString &work)
+{
+    m_env.vFunZglosBlad(QStringLiteral("Błąd podczas próby otwarcia pliku do zapisu\n") + work + AppEnv::errorCodeText());
 }
 
 bool ClassFile::bFunUsunUcznia(const QString &key)

@@ -160,7 +160,6 @@ public:
     static QStringList entryLinesOf(const QString &key, const StudentRecord &student, const DocumentSet &documents);
 
 private:
-    bool appendToWorkingCopy(const QByteArray &entries);
     // Copies the working copy over target; false when reported.
     bool saveTo(const QString &target, const std::function<void(const QString &why)> &report);
     bool keepBackupBeforeInPlaceWrite(const QString &target);
@@ -169,6 +168,12 @@ private:
     void rememberStamp(const QString &path);
     bool changedByAnotherProgram(const QString &path);
     enum class Rewrite { Done, ScratchFailed, ReplaceFailed, GaveUp };
+    // The working copy (work: its path, found before anything can change the
+    // error code) again with what entries writes after its last line.
+    Rewrite appendToWorkingCopy(const QString &work,
+                                const std::function<bool(const platform::WritePiece &write)> &entries);
+    // The failure of the append just tried, with the system's error code.
+    void reportAppendFailure(const QString &work);
     // The parts are spans of old (the working copy's bytes) and new bytes;
     // the entries of the result are found from the old ones and the new bytes.
     Rewrite replaceWorkingCopy(const std::vector<QByteArrayView> &parts, const QString &scratch,
