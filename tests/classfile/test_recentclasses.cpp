@@ -35,7 +35,7 @@ TEST(RecentClasses, APathTheSettingsFileCannotHoldIsNeverKept)
     } cases[] = {
         {"/home/nauczyciel/Klasy/Klasa 2b – zawód.kdl", true},  // the dash is in Windows-1250
         {"/home/nauczyciel/Klasy/Łódź/2b.kdl", true},
-        {"/home/nauczyciel/<OSTATNIA KLASA 2>.kdl", false},
+        {"/home/nauczyciel/<OSTATNIE KLASY>.kdl", false},
         {"/home/nauczyciel/a>b.kdl", false},
         {"/home/nauczyciel/日本.kdl", false},
         {"/home/nauczyciel/dwa\nwiersze.kdl", false},

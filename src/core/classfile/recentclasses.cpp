@@ -17,11 +17,6 @@ QString sameFile(const QString &path)
 }
 }  // namespace
 
-QString key(int place)
-{
-    return QStringLiteral("<OSTATNIA KLASA %1>").arg(place);
-}
-
 bool canKeep(const QString &path)
 {
     return !path.isEmpty() && cp1250::canEncode(path) && !path.contains(u'<') && !path.contains(u'>') &&
@@ -49,9 +44,8 @@ QStringList withFirst(QStringList list, const QString &path)
 QStringList load(Settings &settings)
 {
     QStringList list;
-    for (int place = 1; place <= kMax; ++place) {
-        const QString path = settings.strFunWczytajDanaZPlikuUstawien(key(place));
-        if (canKeep(path) && without(list, path).size() == list.size())
+    for (const QString &path : settings.strFunWczytajDanaZPlikuUstawien(kKey).split(u'>', Qt::SkipEmptyParts)) {
+        if (list.size() < kMax && canKeep(path) && without(list, path).size() == list.size())
             list << path;
     }
     return list;
@@ -59,8 +53,7 @@ QStringList load(Settings &settings)
 
 void store(Settings &settings, const QStringList &list)
 {
-    for (int place = 1; place <= kMax; ++place)
-        settings.bFunZapiszDanaJesliZmieniona(key(place), place <= list.size() ? list[place - 1] : QString());
+    settings.bFunZapiszDanaJesliZmieniona(kKey, list.join(u'>'));
 }
 
 bool reopenAtStart(Settings &settings)

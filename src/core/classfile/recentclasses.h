@@ -5,15 +5,16 @@
 
 class Settings;
 
-// The class files opened last, newest first, kept in the settings file one
-// key a file ("<OSTATNIA KLASA 1>" … "<OSTATNIA KLASA 8>").
+// The class files opened last, newest first, kept in the settings file on
+// one line, "<OSTATNIE KLASY>" and the paths each after a ">": a kept path
+// never holds one, and an open rewrites the file once.
 namespace recentclasses {
 
 inline constexpr int kMax = 8;
 // "TRUE"/"FALSE"; a start without a file named reopens the newest class unless it is "FALSE".
 inline const QString kReopenKey = QStringLiteral("<OTWIERAJ OSTATNIA KLASE>");
 
-QString key(int place);  // place 1 … kMax
+inline const QString kKey = QStringLiteral("<OSTATNIE KLASY>");
 
 // The settings file holds one line a value in its code page: a path it
 // cannot hold, or one with the key's brackets, is never kept.
