@@ -42,6 +42,16 @@ struct AppTest
             writeLines(t.dataFile(QString(type.calibrationFile).replace(u'\\', u'/')),
                        {QStringLiteral("<ZMIENNA_ImieNazwisko_STR1_DATA_EDIT>100,0,700,300,Times New Roman,12,0,0,0,0,0")});
     }
+    // The program started on "klasa.kdl" of these bytes, with the school
+    // template offered and no file-type registration asked for; the program is in app.
+    bool startOnClass(const QByteArray &bytes)
+    {
+        writeBytes(t.dataFile(QStringLiteral("ustawienia.set")),
+                   "<SZABLON DANYCH SZKOLY>TRUE\r\n<USTAW SKOJARZENIE PLIKOW Z PROGRAMEM>FALSE\r\n");
+        const QString path = t.root.filePath(QStringLiteral("klasa.kdl"));
+        writeBytes(path, bytes);
+        return make().start(path);
+    }
     Application &make()
     {
         app = std::make_unique<Application>(t.platform, t.dialogs);

@@ -24,16 +24,12 @@ struct ClassTransferCommandTest : ::testing::Test
     void SetUp() override
     {
         a.calibrateEveryDocument();
-        writeBytes(a.t.dataFile(QStringLiteral("ustawienia.set")),
-                   "<SZABLON DANYCH SZKOLY>TRUE\r\n<USTAW SKOJARZENIE PLIKOW Z PROGRAMEM>FALSE\r\n");
-        const QString path = a.t.root.filePath(QStringLiteral("klasa.kdl"));
-        writeBytes(path, ClassBuilder()
-                             .add(QStringLiteral("Nowak"), QStringLiteral("Anna"), false,
-                                  [](DocumentSet &d) { d[DocId::Klasa2].setText(kPolish, QStringLiteral("dobry")); })
-                             .add(QStringLiteral("Kowal"), QStringLiteral("Jan"), true)
-                             .bytes());
-        app = &a.make();
-        ASSERT_TRUE(app->start(path));
+        ASSERT_TRUE(a.startOnClass(ClassBuilder()
+                                       .add(QStringLiteral("Nowak"), QStringLiteral("Anna"), false,
+                                            [](DocumentSet &d) { d[DocId::Klasa2].setText(kPolish, QStringLiteral("dobry")); })
+                                       .add(QStringLiteral("Kowal"), QStringLiteral("Jan"), true)
+                                       .bytes()));
+        app = a.app.get();
         w = &app->mainWindow();
     }
     QAction *entry()

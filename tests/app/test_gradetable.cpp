@@ -30,19 +30,15 @@ struct GradeCommandsTest : ::testing::Test
     void SetUp() override
     {
         a.calibrateEveryDocument();
-        writeBytes(a.t.dataFile(QStringLiteral("ustawienia.set")),
-                   "<SZABLON DANYCH SZKOLY>TRUE\r\n<USTAW SKOJARZENIE PLIKOW Z PROGRAMEM>FALSE\r\n");
-        const QString path = a.t.root.filePath(QStringLiteral("klasa.kdl"));
-        writeBytes(path, ClassBuilder()
-                             .add(QStringLiteral("Nowak"), QStringLiteral("Anna"), false,
-                                  [](DocumentSet &d) {
-                                      d[DocId::Klasa1].setText(kPolish, QStringLiteral("dobry"));
-                                      d[DocId::Klasa1].setText(kSchool, QStringLiteral("ZSZ nr 1"));
-                                  })
-                             .add(QStringLiteral("Kowal"), QStringLiteral("Jan"), true)
-                             .bytes());
-        app = &a.make();
-        ASSERT_TRUE(app->start(path));
+        ASSERT_TRUE(a.startOnClass(ClassBuilder()
+                                       .add(QStringLiteral("Nowak"), QStringLiteral("Anna"), false,
+                                            [](DocumentSet &d) {
+                                                d[DocId::Klasa1].setText(kPolish, QStringLiteral("dobry"));
+                                                d[DocId::Klasa1].setText(kSchool, QStringLiteral("ZSZ nr 1"));
+                                            })
+                                       .add(QStringLiteral("Kowal"), QStringLiteral("Jan"), true)
+                                       .bytes()));
+        app = a.app.get();
         w = &app->mainWindow();
     }
     void select(const QString &student, const QString &label)

@@ -35,20 +35,16 @@ struct TreeMarksTest : ::testing::Test
     void SetUp() override
     {
         a.calibrateEveryDocument();
-        writeBytes(a.t.dataFile(QStringLiteral("ustawienia.set")),
-                   "<SZABLON DANYCH SZKOLY>TRUE\r\n<USTAW SKOJARZENIE PLIKOW Z PROGRAMEM>FALSE\r\n");
-        const QString path = a.t.root.filePath(QStringLiteral("klasa.kdl"));
-        writeBytes(path, ClassBuilder()
-                             .add(QStringLiteral("Nowak"), QStringLiteral("Jan"), true,
-                                  [](DocumentSet &d) {
-                                      d[DocId::Klasa2].setText(kPolish, QStringLiteral("dobry"));
-                                      d[DocId::ArkuszStr6b].setMemoLines(QStringLiteral("ZMIENNA_Ocena1_DATA_MEMO"),
-                                                                         {QStringLiteral("bdb")});
-                                  })
-                             .add(QStringLiteral("Kowalska"), QStringLiteral("Anna"))
-                             .bytes());
-        app = &a.make();
-        ASSERT_TRUE(app->start(path));
+        ASSERT_TRUE(a.startOnClass(ClassBuilder()
+                                       .add(QStringLiteral("Nowak"), QStringLiteral("Jan"), true,
+                                            [](DocumentSet &d) {
+                                                d[DocId::Klasa2].setText(kPolish, QStringLiteral("dobry"));
+                                                d[DocId::ArkuszStr6b].setMemoLines(QStringLiteral("ZMIENNA_Ocena1_DATA_MEMO"),
+                                                                                   {QStringLiteral("bdb")});
+                                            })
+                                       .add(QStringLiteral("Kowalska"), QStringLiteral("Anna"))
+                                       .bytes()));
+        app = a.app.get();
         w = &app->mainWindow();
     }
     QTreeWidgetItem *studentNode(const QString &key) const
