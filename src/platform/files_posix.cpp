@@ -153,10 +153,13 @@ int makeScratch(const QByteArray &dst, QByteArray *path)
 // Writes the new content to fd from its start; written receives its size.
 using Fill = std::function<bool(int fd, off_t *written)>;
 
-// Whether fd now holds exactly written bytes, on disk.
-bool complete(int fd, off_t written)
+// Whether the new content must be on disk before it takes the target's place.
+enum class Flush { ToDisk, Later };
+
+// Whether fd now holds exactly written bytes, on disk unless flush says later.
+bool complete(int fd, off_t written, Flush flush = Flush::ToDisk)
 {
-    if (::fsync(fd) != 0)
+    if (flush == Flush::ToDisk && ::fsync(fd) != 0)
         return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -185,7 +188,7 @@ bool writeInPlace(const Fill &fill, const QByteArray &dst)
 }
 
 // Puts the content fill writes in target's place, whole or not at all.
-bool replaceTarget(const QString &target, bool overwrite, const Fill &fill)
+bool replaceTarget(const QString &target, bool overwrite, const Fill &fill, Flush flush = Flush::ToDisk)
 {
     const QByteArray dst = writeTarget(target);
     struct stat old {};
@@ -224,7 +227,7 @@ bool replaceTarget(const QString &target, bool overwrite, const Fill &fill)
         (void)::fchown(out, uid_t(-1), old.st_gid);
     // A full disk may only show at the flush: nothing replaces the old file
     // before every byte is known to be on disk.
-    if (!complete(out, written))
+    if (!complete(out, written, flush))
         return fail();
     if (::close(out) != 0) {
         ErrnoKeeper keep;
@@ -295,16 +298,53 @@ bool isRegularFile(const QString &path)
     return ::stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool copyFile(const QString &source, const QString &target, bool overwrite)
+namespace {
+bool copyFile(const QString &source, const QString &target, bool overwrite, Flush flush)
 {
     const int in = openRegular(source);
     if (in < 0)
         return false;
     const bool done =
-        replaceTarget(target, overwrite, [in](int out, off_t *written) { return copyAll(in, out, written); });
+        replaceTarget(target, overwrite, [in](int out, off_t *written) { return copyAll(in, out, written); }, flush);
     ErrnoKeeper keep;
     ::close(in);
     return done;
+}
+}  // namespace
+
+bool copyFile(const QString &source, const QString &target, bool overwrite)
+{
+    return copyFile(source, target, overwrite, Flush::ToDisk);
+}
+
+bool copyFileUnflushed(const QString &source, const QString &target)
+{
+    return copyFile(source, target, false, Flush::Later);
+}
+
+bool syncFile(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ErrnoKeeper keep;
+    ::close(fd);
+    return synced;
+}
+
+bool syncFolderOf(const QString &path)
+{
+    const QByteArray p = native(path);
+    const qsizetype slash = p.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : p.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ErrnoKeeper keep;
+    ::close(fd);
+    return synced;
 }
 
 bool writeFile(const QString &target, const QByteArray &bytes)
@@ -418,6 +458,11 @@ bool makePrivateFolder(const QString &path)
 bool Platform::copyFile(const QString &source, const QString &target, bool overwrite)
 {
     return platform::copyFile(source, target, overwrite);
+}
+
+bool Platform::copyFileUnflushed(const QString &source, const QString &target)
+{
+    return platform::copyFileUnflushed(source, target);
 }
 
 bool Platform::makeFolder(const QString &path)

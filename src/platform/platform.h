@@ -32,6 +32,7 @@ public:
 
     // File operations; the free functions below unless a test says otherwise.
     virtual bool copyFile(const QString &source, const QString &target, bool overwrite);
+    virtual bool copyFileUnflushed(const QString &source, const QString &target);
     virtual bool makeFolder(const QString &path);
     virtual bool moveFile(const QString &from, const QString &to);
     virtual bool replaceFile(const QString &from, const QString &to);
@@ -56,6 +57,18 @@ void setLastError(int code);
 // by a program that was killed is removed by the next replacement. On
 // failure the last error code is that of the failing call.
 bool copyFile(const QString &source, const QString &target, bool overwrite);
+
+// The same onto a target that is not there yet, without waiting for the disk:
+// a crash may leave the target with any part of the content, or none. Only
+// for a copy that something else on disk already says is worth nothing
+// after a crash.
+bool copyFileUnflushed(const QString &source, const QString &target);
+
+// Waits until what was written to the file is on disk.
+bool syncFile(const QString &path);
+// The same for the names in the folder of path: a rename or a new file
+// there survives a crash once this returns true.
+bool syncFolderOf(const QString &path);
 
 // Removes the scratch copies of path that a killed program left beside it.
 void removeStaleScratch(const QString &path);

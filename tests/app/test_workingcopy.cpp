@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <cstring>
 #include <grp.h>
 #include <poll.h>
@@ -194,6 +195,72 @@ TEST(WorkingCopy, ALeftoverWithNothingUnsavedIsDeletedSilently)
     EXPECT_TRUE(a.t.dialogs.shown.empty());
     EXPECT_FALSE(QFile::exists(a.t.dataFile(QStringLiteral("data_temp.tmp"))));
     EXPECT_EQ(app.mainWindow().currentFile(), QString());
+}
+
+// An open copies the class file in without waiting for the disk: a crash
+// during the copy or soon after may leave any part of it. The state on disk
+// at that moment must already say that nothing is unsaved, so that the next
+// start offers no torn copy and the class comes from the user's file.
+TEST(WorkingCopy, ACrashDuringOrAfterAnOpenLosesNothingAndOffersNoTornCopy)
+{
+    const QString work = QStringLiteral("data_temp.tmp");
+    const QString state = QStringLiteral("data_temp.stan");
+    const std::pair<const char *, std::function<QByteArray(const QByteArray &)>> tears[] = {
+        {"nothing written", [](const QByteArray &) { return QByteArray(); }},
+        {"cut in the middle of an entry", [](const QByteArray &b) { return b.left(b.size() / 2 + 7); }},
+        {"blocks never written", [](const QByteArray &b) { return QByteArray(b.size(), '\0'); }},
+    };
+    for (const bool overUnsavedChanges : {false, true}) {
+        for (const auto &[tear, torn] : tears) {
+            SCOPED_TRACE(std::string(tear) + (overUnsavedChanges ? ", over unsaved changes" : ", at the start"));
+            AppTest a;
+            const QString first = a.t.root.filePath(QStringLiteral("klasaA.kdl"));
+            const QString opened = a.t.root.filePath(QStringLiteral("innaB.kdl"));
+            writeBytes(first, kClass);
+            writeBytes(opened, kOther);
+            // What is on disk when the copy of the opened class begins.
+            std::optional<QByteArray> stateAtCopy;
+            a.t.platform.beforeCopy = [&](const QString &source, const QString &) {
+                if (source == opened && QFile::exists(a.t.dataFile(state)))
+                    stateAtCopy = contentOf(a.t.dataFile(state));
+                return true;
+            };
+            Application &app = a.make();
+            if (overUnsavedChanges) {
+                ASSERT_TRUE(app.start(first));
+                // A change the user then lets go of: "Nie" to saving it.
+                writeBytes(a.t.dataFile(work), kClass + kOther);
+                app.mainWindow().setModified(true);
+                ASSERT_TRUE(contentOf(a.t.dataFile(state)).contains("<ZMIANY>TRUE"));
+                a.t.dialogs.answers = {MsgAnswer::No};
+                a.t.dialogs.fileAnswers = {opened};
+                app.mainWindow().OtworzPlikToolButtonClick();
+            } else {
+                ASSERT_TRUE(app.start(opened));
+            }
+            ASSERT_EQ(app.mainWindow().currentFile(), opened);
+            // The crash: the state as it was when the copy began, the copy torn.
+            app.workingCopyOwner().release();
+            a.app.reset();
+            leaveStaleLock(a.t.dataDir);
+            if (stateAtCopy)
+                writeBytes(a.t.dataFile(state), *stateAtCopy);
+            else
+                QFile::remove(a.t.dataFile(state));
+            writeBytes(a.t.dataFile(work), torn(kOther));
+
+            a.t.dialogs.shown.clear();
+            a.t.dialogs.answers = {};
+            Application &next = a.make();
+            ASSERT_TRUE(next.start(opened));
+            EXPECT_TRUE(a.t.dialogs.shown.empty()) << a.t.dialogs.shown.front().text.toStdString();
+            EXPECT_FALSE(next.mainWindow().modified());
+            EXPECT_EQ(treeKeys(next.mainWindow()), QStringList{QStringLiteral("Inny Uczeń")});
+            EXPECT_EQ(readBytes(a.t.dataFile(work)), kOther);
+            EXPECT_EQ(readBytes(opened), kOther);
+            EXPECT_EQ(readBytes(first), kClass);
+        }
+    }
 }
 
 TEST(WorkingCopy, AStateFileThatCannotVouchForTheWorkingCopyOffersItBack)

@@ -49,6 +49,16 @@ bool TestPlatform::copyFile(const QString &source, const QString &target, bool o
     return true;
 }
 
+bool TestPlatform::copyFileUnflushed(const QString &source, const QString &target)
+{
+    if ((beforeCopy && !beforeCopy(source, target)) || fails(failCopyTo, target) ||
+        !LinuxPlatform::copyFileUnflushed(source, target))
+        return false;
+    ++copiesTo[target];
+    unflushedCopiesTo << target;
+    return true;
+}
+
 bool TestPlatform::replacesInPlace(const QString &target)
 {
     return inPlace.contains(target) || LinuxPlatform::replacesInPlace(target);

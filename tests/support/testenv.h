@@ -28,6 +28,7 @@ public:
     bool registerFileType(const QString &exe, const QString &icon) override;
     bool openWithDefaultHandler(const QString &pathOrUrl) override;
     bool copyFile(const QString &source, const QString &target, bool overwrite) override;
+    bool copyFileUnflushed(const QString &source, const QString &target) override;
     bool moveFile(const QString &from, const QString &to) override;
     bool replaceFile(const QString &from, const QString &to) override;
     bool removeFile(const QString &path) override;
@@ -41,6 +42,7 @@ public:
 
     QStringList opened;
     std::map<QString, int> copiesTo;  // successful copies by target
+    QStringList unflushedCopiesTo;
     std::map<QString, int> replacesTo;  // successful replacements by target
 };
 

@@ -441,6 +441,8 @@ ClassFile::OpenResult ClassFile::open(const QString &path)
     platform::removeStaleScratch(path);
 
     m_index.reset();
+    // A converted class differs from its file: its copy is flushed as any change is.
+    const bool vouched = converted.isEmpty() && recordCleanOpen && recordCleanOpen(path);
     if (QFileInfo::exists(work)) {
         bFunUsunAtrybutTylkoDoOdczytu(work);
         platform::clearLastError();
@@ -450,7 +452,9 @@ ClassFile::OpenResult ClassFile::open(const QString &path)
         }
     }
     platform::clearLastError();
-    const bool copied = converted.isEmpty() ? platform.copyFile(path, work, false) : platform::writeFile(work, converted);
+    const bool copied = !converted.isEmpty() ? platform::writeFile(work, converted)
+                        : vouched            ? platform.copyFileUnflushed(path, work)
+                                             : platform.copyFile(path, work, false);
     if (!copied) {
         m_env.vFunZglosBlad(QStringLiteral("Błąd kopiowania pliku\nz :") + path + QStringLiteral("\ndo :") + work +
                             AppEnv::errorCodeText() + kNotLoaded);

@@ -67,6 +67,12 @@ public:
     // Receives the working copy's bytes and entries just before onStudentList.
     std::function<void(const QByteArray &bytes, const EntryIndex &index)> onEntries;
 
+    // Runs when the working copy is about to become a copy of the class
+    // file being opened: true once it is on disk that the copy holds nothing
+    // unsaved, so that a crash at any point of the copy loses nothing and the
+    // copy need not wait for the disk.
+    std::function<bool(const QString &classFile)> recordCleanOpen;
+
     QString strFunSciezkaPlikuRoboczego();
     bool bFunUsunAtrybutTylkoDoOdczytu(const QString &path);
     bool bFunUsunPlikRoboczy();

@@ -97,20 +97,26 @@ WorkingCopyOwner::Leftover WorkingCopyOwner::leftover()
     return left;
 }
 
-void WorkingCopyOwner::record(bool modified, const QString &classFile)
+bool WorkingCopyOwner::record(bool modified, const QString &classFile)
 {
     const QString file = classFile.isEmpty() ? QString() : QFileInfo(classFile).absoluteFilePath();
     if (m_recorded && modified == m_modified && file == m_classFile)
-        return;
+        return true;
+    // An open copies the class file in without waiting for the disk.
+    const QString work = path(ClassFile::kWorkingCopyName);
+    if (modified && !(m_recorded && m_modified) && QFileInfo::exists(work) && !platform::syncFile(work))
+        return false;  // tried again at the next change
     // Any path, whatever its letters, survives as a file address in plain ASCII.
     const QString encoded = file.isEmpty() ? QString() : QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded());
     const QStringList lines{u'<' + kModifiedTag + u'>' + (modified ? QStringLiteral("TRUE") : QStringLiteral("FALSE")),
                             u'<' + kFileTag + u'>' + encoded};
-    if (!linefile::writeReplacing(path(kStateName), lines))
-        return;  // tried again at the next change
+    // The new name of the state file is on disk only with its folder.
+    if (!linefile::writeReplacing(path(kStateName), lines) || !platform::syncFolderOf(path(kStateName)))
+        return false;  // tried again at the next change
     m_recorded = true;
     m_modified = modified;
     m_classFile = file;
+    return true;
 }
 
 void WorkingCopyOwner::discard()

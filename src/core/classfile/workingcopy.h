@@ -37,7 +37,9 @@ public:
     Leftover leftover();
 
     // Keeps the state file up to date; written only when something changed.
-    void record(bool modified, const QString &classFile);
+    // True once the state is on disk. "Modified" is recorded only after the
+    // working copy is: a crash never leaves it vouching for a torn copy.
+    bool record(bool modified, const QString &classFile);
     // The working copy and its state file are gone (after a normal end with
     // everything saved, or when the leftover is declined or worthless).
     void discard();

@@ -125,6 +125,8 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_mainWindow.showUpdateWindow = [this] { m_updateWindow.exec(); };
     m_updateWindow.onInstallerStarted = [this] { m_mainWindow.quietClose = true; };
     m_server.onHandedFile = [this](const QString &path) { m_mainWindow.openHandedFile(path); };
+    // The state vouches for the copy before it is made: nothing it holds is unsaved.
+    m_classFile.recordCleanOpen = [this](const QString &path) { return m_owner.owns() && m_owner.record(false, path); };
     m_classFile.currentFile = [this] { return m_mainWindow.currentFile(); };
     m_classFile.setCurrentFile = [this](const QString &path) { m_mainWindow.setCurrentFile(path); };
     m_classFile.onStudentList = [this](const QStringList &keys) { m_mainWindow.vFunWypelnijDrzewo(keys); };
