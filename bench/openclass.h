@@ -52,6 +52,7 @@ struct OpenClass
             QTreeWidgetItem *s = tree->topLevelItem(i);
             if (s->text(0) != lastKey)
                 continue;
+            app.mainWindow().makeDocumentNodes(s);
             for (int c = 0; c < s->childCount(); ++c) {
                 if (s->child(c)->text(0) == catalogue::type(id).treeLabel) {
                     tree->setCurrentItem(s->child(c));

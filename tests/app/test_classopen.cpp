@@ -71,11 +71,14 @@ TEST(CommandLine, TheTreeShowsStudentsSortedWithTheirDocuments)
     TFGlowna &w = app.mainWindow();
     EXPECT_EQ(treeKeys(w), (QStringList{QStringLiteral("Adamczyk Jan"), QStringLiteral("Nowak Ewa")}));
     QTreeWidgetItem *student = w.TreeView->topLevelItem(0);
+    // Collapsed, and expandable as the user sees it.
+    EXPECT_FALSE(student->isExpanded());
+    EXPECT_TRUE(w.TreeView->model()->hasChildren(w.TreeView->indexFromItem(student)));
+    w.TreeView->expandItem(student);
     ASSERT_EQ(student->childCount(), 25);
     EXPECT_EQ(student->child(0)->text(0), QStringLiteral("MEN-I/17/2 klasa I"));
     EXPECT_EQ(student->child(12)->text(0), QStringLiteral("MEN-I/45/2 arkusz str 6"));
     EXPECT_EQ(student->child(13)->text(0), QString());
     EXPECT_EQ(student->child(14)->text(0), QStringLiteral("MEN-I/17a/2 klasa I"));
     EXPECT_EQ(student->child(24)->text(0), QStringLiteral("MEN-I/45b/2 praktyka zaw."));
-    EXPECT_FALSE(student->isExpanded());
 }

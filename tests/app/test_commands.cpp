@@ -76,8 +76,10 @@ struct CommandsTest : ::testing::Test
     {
         for (int i = 0; i < w->TreeView->topLevelItemCount(); ++i) {
             QTreeWidgetItem *s = w->TreeView->topLevelItem(i);
-            if (s->text(0) == student)
-                return child < 0 ? s : s->child(child);
+            if (s->text(0) != student)
+                continue;
+            w->makeDocumentNodes(s);
+            return child < 0 ? s : s->child(child);
         }
         return nullptr;
     }

@@ -37,6 +37,7 @@ struct EditingTest : ::testing::Test
         ASSERT_TRUE(app->start(path));
         w = &app->mainWindow();
         QTreeWidgetItem *student = w->TreeView->topLevelItem(0);
+        w->makeDocumentNodes(student);
         w->TreeView->setCurrentItem(student->child(0));
         student->child(0)->setSelected(true);
         w->TreeViewClick();

@@ -49,6 +49,7 @@ struct MainWindowTest : ::testing::Test
         for (int i = 0; i < w->TreeView->topLevelItemCount(); ++i) {
             QTreeWidgetItem *s = w->TreeView->topLevelItem(i);
             if (s->text(0) == student) {
+                w->makeDocumentNodes(s);
                 QTreeWidgetItem *item = child < 0 ? s : s->child(child);
                 w->TreeView->setCurrentItem(item);
                 item->setSelected(true);

@@ -57,6 +57,7 @@ struct PrintingTest : ::testing::Test
         ASSERT_TRUE(app->start(path));
         w = &app->mainWindow();
         QTreeWidgetItem *nowak = w->TreeView->topLevelItem(1);
+        w->makeDocumentNodes(nowak);
         w->TreeView->setCurrentItem(nowak->child(0));
         nowak->child(0)->setSelected(true);
         w->TreeViewClick();

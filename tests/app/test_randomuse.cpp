@@ -582,6 +582,7 @@ QTreeWidgetItem *RandomUse::randomNode()
     if (students == 0)
         return nullptr;
     QTreeWidgetItem *student = tree()->topLevelItem(below(students));
+    w->makeDocumentNodes(student);
     const int r = below(20);
     if (r < 2 || student->childCount() == 0)
         return student;

@@ -50,8 +50,10 @@ struct TreeMarksTest : ::testing::Test
     QTreeWidgetItem *studentNode(const QString &key) const
     {
         for (int i = 0; i < w->TreeView->topLevelItemCount(); ++i) {
-            if (w->TreeView->topLevelItem(i)->text(0) == key)
+            if (w->TreeView->topLevelItem(i)->text(0) == key) {
+                w->makeDocumentNodes(w->TreeView->topLevelItem(i));
                 return w->TreeView->topLevelItem(i);
+            }
         }
         ADD_FAILURE() << "no student " << key.toStdString();
         return w->TreeView->topLevelItem(0);

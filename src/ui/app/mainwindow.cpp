@@ -25,7 +25,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>
-#include <QTreeWidgetItemIterator>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
@@ -80,6 +79,7 @@ TFGlowna::TFGlowna(AppEnv &env, QWidget *parent)
     // However a node becomes the selected one (keys, right click, a drag,
     // Space), its student is read before any command can use it.
     connect(TreeView, &QTreeWidget::currentItemChanged, this, &TFGlowna::readSelection);
+    connect(TreeView, &QTreeWidget::itemExpanded, this, &TFGlowna::makeDocumentNodes);
     connect(TreeView, &QTreeWidget::itemSelectionChanged, this, &TFGlowna::readSelection);
     connect(TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         readSelection();
@@ -685,6 +685,8 @@ void TFGlowna::selectDocument(const QString &student, const QString &treeLabel)
         if (s->data(0, kKeyRole).toString() != student)
             continue;
         QTreeWidgetItem *target = s;
+        if (!treeLabel.isEmpty())
+            makeDocumentNodes(s);
         for (int c = 0; c < s->childCount() && !treeLabel.isEmpty(); ++c) {
             if (s->child(c)->text(0) == treeLabel)
                 target = s->child(c);
@@ -709,19 +711,19 @@ void TFGlowna::selectItem(QTreeWidgetItem *item)
 
 void TFGlowna::reselectCurrentDocument()
 {
-    // The editor's "OK" rebuilds the tree: find the student, then the document
-    // from there on, in display order.
-    bool studentFound = false;
-    for (QTreeWidgetItemIterator it(TreeView); *it; ++it) {
-        QTreeWidgetItem *item = *it;
-        if (!studentFound) {
-            studentFound = m_currentStudentSelected && !item->parent() &&
-                           item->data(0, kKeyRole).toString() == m_currentStudent;
+    // The editor's "OK" may rebuild the tree: find the student, then its document.
+    if (!m_currentStudentSelected)
+        return;
+    for (int i = 0; i < TreeView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *s = TreeView->topLevelItem(i);
+        if (s->data(0, kKeyRole).toString() != m_currentStudent)
             continue;
-        }
-        if (item->parent() && item->text(0) == m_currentDocument) {
-            selectItem(item);
-            return;
+        makeDocumentNodes(s);
+        for (int c = 0; c < s->childCount(); ++c) {
+            if (s->child(c)->text(0) == m_currentDocument) {
+                selectItem(s->child(c));
+                return;
+            }
         }
     }
 }
@@ -1011,21 +1013,29 @@ void TFGlowna::vFunWypelnijDrzewo(const QStringList &keys)
         // A student saved without a name still needs a node to be picked and deleted.
         QTreeWidgetItem *student = m_treeMarks->newStudentNode(key.isEmpty() ? kNoNameLabel : key, key);
         student->setData(0, kKeyRole, key);
-        QList<QTreeWidgetItem *> documents;
-        documents.reserve(kDocumentCount + 1);
-        for (const DocumentType &t : catalogue::all()) {
-            // An empty node separates the two editions of the blanks.
-            if (t.id == DocId::Klasa1a)
-                documents.append(TreeMarks::newDocumentNode(QString()));
-            documents.append(TreeMarks::newDocumentNode(t.treeLabel));
-        }
-        student->addChildren(documents);
+        // Expandable before its document nodes are made.
+        student->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         roots.append(student);
     }
     TreeView->addTopLevelItems(roots);
     // Whatever is selected next is read, also a node of the same name.
     m_read.reset();
     vFunUstawMenu();
+}
+
+void TFGlowna::makeDocumentNodes(QTreeWidgetItem *student)
+{
+    if (!student || student->parent() || student->childCount() > 0)
+        return;
+    QList<QTreeWidgetItem *> documents;
+    documents.reserve(kDocumentCount + 1);
+    for (const DocumentType &t : catalogue::all()) {
+        // An empty node separates the two editions of the blanks.
+        if (t.id == DocId::Klasa1a)
+            documents.append(TreeMarks::newDocumentNode(QString()));
+        documents.append(TreeMarks::newDocumentNode(t.treeLabel));
+    }
+    student->addChildren(documents);
 }
 
 void TFGlowna::markEntries(const QByteArray &bytes, const EntryIndex &index)

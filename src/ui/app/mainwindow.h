@@ -87,6 +87,10 @@ public:
     PageZoom &previewZoom() const { return *m_zoom; }
     // Sorts the keys into the tree's order and rebuilds the tree; the selection is lost.
     void vFunWypelnijDrzewo(const QStringList &keys);
+    // A student's document nodes are made when first needed: expanded,
+    // selected, or asked for here. A class of thousands then starts without
+    // a hundred thousand nodes nobody looks at.
+    void makeDocumentNodes(QTreeWidgetItem *student);
     // The class's entries, whose filled documents the next tree shows.
     void markEntries(const QByteArray &bytes, const EntryIndex &index);
     TreeMarks &treeMarks() { return *m_treeMarks; }
