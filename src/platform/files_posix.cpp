@@ -249,6 +249,23 @@ bool copyAll(int in, int out, off_t *copied)
     *copied = 0;
     if (::lseek(in, 0, SEEK_SET) != 0)
         return false;
+    // In the kernel the bytes need not pass through here: a large class is
+    // copied at a fraction of the cost. Where it cannot, the loop below goes
+    // on from where this stopped.
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n > 0) {
+            *copied += n;
+            continue;
+        }
+        if (n == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+            return false;
+        break;
+    }
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0) {

@@ -17,6 +17,39 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Copies are made in the kernel where it can: every byte must still arrive,
+// also past the first chunk, also from a file on another file system, and
+// the unflushed copy refuses an existing target as the flushed one does.
+TEST(Files, CopiesOfAnySizeAreWholeFlushedOrNot)
+{
+    QTemporaryDir dir;
+    QByteArray pattern;
+    for (int i = 0; i < 256; ++i)
+        pattern.append(char(i));
+    // /dev/shm is another file system than the test's folder where there is one.
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/kordaliva-XXXXXX"));
+    const QString folders[] = {dir.path(), elsewhere.isValid() ? elsewhere.path() : dir.path()};
+    for (const QString &folder : folders) {
+        for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(65537), qsizetype(3 << 20) + 5}) {
+            SCOPED_TRACE(folder.toStdString() + " " + std::to_string(size));
+            QByteArray bytes = pattern.repeated(size / 256 + 1).left(size);
+            const QString source = folder + QStringLiteral("/zrodlo");
+            writeBytes(source, bytes);
+            const QString flushed = dir.filePath(QStringLiteral("kopia")), unflushed = dir.filePath(QStringLiteral("robocza"));
+            QFile::remove(flushed);
+            QFile::remove(unflushed);
+            ASSERT_TRUE(platform::copyFile(source, flushed, false));
+            ASSERT_TRUE(platform::copyFileUnflushed(source, unflushed));
+            EXPECT_EQ(readBytes(flushed), bytes);
+            EXPECT_EQ(readBytes(unflushed), bytes);
+            writeBytes(source, "inne");
+            EXPECT_FALSE(platform::copyFileUnflushed(source, unflushed));
+            EXPECT_EQ(errno, EEXIST);
+            EXPECT_EQ(readBytes(unflushed), bytes);
+        }
+    }
+}
+
 TEST(Files, CopyWithAndWithoutOverwrite)
 {
     QTemporaryDir dir;
