@@ -249,9 +249,9 @@ bool copyAll(int in, int out, off_t *copied)
     *copied = 0;
     if (::lseek(in, 0, SEEK_SET) != 0)
         return false;
-    // In the kernel the bytes need not pass through here: a large class is
-    // copied at a fraction of the cost. Where it cannot, the loop below goes
-    // on from where this stopped.
+    // Copied in the kernel, the bytes of a large class are not read into this
+    // process first. Where that cannot be done, the loop below goes on from
+    // where this stopped.
     for (;;) {
         const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
         if (n > 0) {

@@ -55,7 +55,6 @@ bool TestPlatform::copyFileUnflushed(const QString &source, const QString &targe
         !LinuxPlatform::copyFileUnflushed(source, target))
         return false;
     ++copiesTo[target];
-    unflushedCopiesTo << target;
     return true;
 }
 

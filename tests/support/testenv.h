@@ -42,7 +42,6 @@ public:
 
     QStringList opened;
     std::map<QString, int> copiesTo;  // successful copies by target
-    QStringList unflushedCopiesTo;
     std::map<QString, int> replacesTo;  // successful replacements by target
 };
 
