@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = dir.filePath(QStringLiteral("klasa.kdl"));
     if (!platform::writeFile(path, bytes))
         return 0;
-    // A small piece, so that lines and entries straddle reads.
-    ClassReader reader(platform::openRegular(path), 1 + qsizetype(seed % 97));
+    // Small reads, so that lines and entries straddle them.
+    ClassReader reader(platform::openRegular(path), 1 + qsizetype(seed % 97), 1 + qsizetype((seed >> 8) % 61));
     if (reader.scan() != ClassReader::Result::Read || !sameAsWhole(reader.scanned(), bytes))
         __builtin_trap();
     if (reader.scanned().refused())

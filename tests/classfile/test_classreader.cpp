@@ -81,28 +81,32 @@ struct ClassReaderTest : ::testing::Test
         bytes = content;
         writeBytes(path, content);
     }
-    // A piece of a few lines, so that reads end inside lines and entries.
-    std::unique_ptr<ClassReader> scannedReader(qsizetype piece = 100)
+    // Reads of a few lines, so that they end inside lines and entries.
+    std::unique_ptr<ClassReader> scannedReader(qsizetype piece = 100, qsizetype window = 100)
     {
-        auto reader = std::make_unique<ClassReader>(platform::openRegular(path), piece);
+        auto reader = std::make_unique<ClassReader>(platform::openRegular(path), piece, window);
         EXPECT_EQ(reader->scan(), ClassReader::Result::Read);
         return reader;
     }
 };
 
-// The long entry outgrows the first window several times over.
+// Windows from one byte to the program's own: entries outgrow them many
+// times over and their end lines and the next headers fall across edges.
 TEST_F(ClassReaderTest, EntriesReadFromTheFileAreThoseOfTheWholeBytes)
 {
-    write(kFixture + entryOf("Długi Jan", 3000) + entryOf("Krótka Ewa", 1) + "<DANE SWIADECTW DLA: Pusty>\r\n");
-    ASSERT_GT(bytes.size(), 256 * 1024);
-    const auto reader = scannedReader();
-    const auto entries = reader->scanned().index().entries();
-    ASSERT_EQ(entries, EntryIndex::of(bytes).entries());
-    ASSERT_EQ(entries.size(), 6u);
-    for (const auto &[key, body] : entries) {
-        QByteArray entry;
-        EXPECT_EQ(reader->entryAt(body, &entry), ClassReader::Result::Read) << key.toStdString();
-        EXPECT_EQ(entry, ClassFile::entryAt(bytes, body)) << key.toStdString();
+    write(kFixture + entryOf("Długi Jan", 3000) + entryOf("Krótka Ewa", 1) + "<DANE SWIADECTW DLA: Bez końca>\r\n\tx\r\n" +
+          "<DANE SWIADECTW DLA: Pusty>\r\n");
+    ASSERT_GT(bytes.size(), 2 * ClassReader::kWindow);
+    for (const qsizetype window : {qsizetype(1), qsizetype(13), qsizetype(100), ClassReader::kWindow}) {
+        const auto reader = scannedReader(100, window);
+        const auto entries = reader->scanned().index().entries();
+        ASSERT_EQ(entries, EntryIndex::of(bytes).entries());
+        ASSERT_EQ(entries.size(), 7u);
+        for (const auto &[key, body] : entries) {
+            QByteArray entry;
+            EXPECT_EQ(reader->entryAt(body, &entry), ClassReader::Result::Read) << key.toStdString() << ", " << window;
+            EXPECT_EQ(entry, ClassFile::entryAt(bytes, body)) << key.toStdString() << ", " << window;
+        }
     }
 }
 

@@ -5,12 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-// Most entries fit at once; a longer one takes a few more reads.
-constexpr qsizetype kFirstEntryWindow = 128 * 1024;
-}  // namespace
-
-ClassReader::ClassReader(int fd, qsizetype piece) : m_fd(fd), m_piece(std::max<qsizetype>(piece, 1)) {}
+ClassReader::ClassReader(int fd, qsizetype piece, qsizetype window)
+    : m_fd(fd), m_piece(std::max<qsizetype>(piece, 1)), m_window(std::max<qsizetype>(window, 1))
+{
+}
 
 ClassReader::~ClassReader()
 {
@@ -95,7 +93,7 @@ ClassReader::Result ClassReader::entryAt(qint64 body, QByteArray *entry)
     if (body < 0 || body > m_stamp.size)
         return Result::Changed;
     const qint64 rest = m_stamp.size - body;
-    qsizetype window = qsizetype(std::min<qint64>(rest, kFirstEntryWindow));
+    qsizetype window = qsizetype(std::min<qint64>(rest, m_window));
     for (;;) {
         const qsizetype had = entry->size();
         entry->resize(window);

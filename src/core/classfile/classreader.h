@@ -12,13 +12,16 @@
 class ClassReader
 {
 public:
-    // Takes over fd, a regular file open for reading; piece is how much one read asks for.
-    explicit ClassReader(int fd, qsizetype piece = kPiece);
+    // Takes over fd, a regular file open for reading. piece is how much one
+    // read of the scan asks for, window how much the first read of an entry.
+    explicit ClassReader(int fd, qsizetype piece = kPiece, qsizetype window = kWindow);
     ~ClassReader();
     ClassReader(const ClassReader &) = delete;
     ClassReader &operator=(const ClassReader &) = delete;
 
     static constexpr qsizetype kPiece = 1 << 20;
+    // Most entries fit at once; a longer one takes a few more reads.
+    static constexpr qsizetype kWindow = 128 * 1024;
 
     // Changed: the file was written to since the scan began, so what was
     // found in it may no longer be there.
@@ -45,6 +48,7 @@ private:
 
     int m_fd;
     qsizetype m_piece;
+    qsizetype m_window;
     ClassScan m_scan;
     Stamp m_stamp;
     int m_error = 0;
