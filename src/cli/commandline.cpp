@@ -5,6 +5,7 @@
 
 #include "core/data/appenv.h"
 #include "core/classfile/classfile.h"
+#include "core/classfile/classreader.h"
 #include "core/classfile/classreview.h"
 #include "core/data/version.h"
 #include "core/data/installation.h"
@@ -22,6 +23,7 @@
 #include <QPrinterInfo>
 #include <QTextStream>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -149,30 +151,60 @@ bool parse(const QStringList &args, Options *o, QString *problem)
 // Exit code of a class file that cannot be read or is not one.
 constexpr int kUnreadable = 2;
 
-// The class file's bytes; it is only read, never copied into the data folder.
+const QString kClassFileWhat = QStringLiteral("pliku klasy");
+
 // Anything but a whole class file in its own code page is refused: a command
 // must not report success on what it could not read.
-bool readClass(const QString &path, QByteArray *bytes, QTextStream &err)
+bool accepted(const ClassFile::Inspection &inspection, const QString &path, QTextStream &err)
 {
-    if (!cli::readWhole(path, QStringLiteral("pliku klasy"), bytes, err))
-        return false;
-    ClassFile::Inspection inspection = ClassFile::inspect(*bytes);
-    if (inspection.kind != ClassFile::Inspection::Kind::Ok) {
-        err << ClassFile::inspectionText(inspection, path);
-        if (inspection.kind == ClassFile::Inspection::Kind::Utf8)
-            err << QStringLiteral(" Otwórz go w oknie programu, aby go przekształcić.");
-        err << Qt::endl;
-        return false;
+    if (inspection.kind == ClassFile::Inspection::Kind::Ok)
+        return true;
+    err << ClassFile::inspectionText(inspection, path);
+    if (inspection.kind == ClassFile::Inspection::Kind::Utf8)
+        err << QStringLiteral(" Otwórz go w oknie programu, aby go przekształcić.");
+    err << Qt::endl;
+    return false;
+}
+
+// False (reported) unless the reader read what it was asked for.
+bool readWell(ClassReader::Result result, const ClassReader &reader, const QString &path, QTextStream &err)
+{
+    switch (result) {
+    case ClassReader::Result::Read:
+        return true;
+    case ClassReader::Result::Failed:
+        cli::reportUnreadable(path, kClassFileWhat, QString::fromLocal8Bit(std::strerror(reader.error())), err);
+        break;
+    case ClassReader::Result::Changed:
+        // What the first pass found may no longer be where it was.
+        err << QStringLiteral("Plik klasy %1 został zmieniony przez inny program w trakcie odczytu. "
+                              "Uruchom polecenie ponownie.")
+                   .arg(path)
+            << Qt::endl;
+        break;
     }
-    return true;
+    return false;
+}
+
+// The class file read where it lies, never copied into the data folder:
+// each student is read from the file when wanted, so no class is held whole.
+std::unique_ptr<ClassReader> scanClass(const QString &path, QTextStream &err)
+{
+    const int fd = cli::openRegular(path, kClassFileWhat, err);
+    if (fd < 0)
+        return nullptr;
+    auto reader = std::make_unique<ClassReader>(fd);
+    if (!readWell(reader->scan(), *reader, path, err) || !accepted(reader->scanned().inspection(), path, err))
+        return nullptr;
+    return reader;
 }
 
 int list(const Options &o, QTextStream &out, QTextStream &err)
 {
-    QByteArray bytes;
-    if (!readClass(o.classFile, &bytes, err))
+    const std::unique_ptr<ClassReader> reader = scanClass(o.classFile, err);
+    if (!reader)
         return kUnreadable;
-    for (const QString &key : ClassFile::treeOrder(ClassFile::keysOf(bytes)))
+    for (const QString &key : ClassFile::treeOrder(reader->scanned().index().keys()))
         out << key << '\n';
     out.flush();
     return 0;
@@ -190,23 +222,34 @@ struct Drawn
 // The class read and the data folder set up, drawing one student at a time.
 struct Reading
 {
-    Reading(Platform &platform, QTextStream &err) : dialogs(err), env(platform, dialogs) {}
+    Reading(Platform &platform, const QString &path, QTextStream &err)
+        : path(path), err(err), dialogs(err), env(platform, dialogs)
+    {
+    }
+    QString path;
+    QTextStream &err;
     ConsoleDialogs dialogs;
     AppEnv env;
     StudentRecord student;
     DocumentSet documents;
     std::optional<ClassFile> classFile;
     std::optional<PageRenderer> renderer;
-    QByteArray bytes;
+    std::unique_ptr<ClassReader> reader;
     std::vector<qsizetype> entries;
     const DocumentType *type = nullptr;
     PrintChoice choice;
     bool unreadable = false;
 
-    // A calibration that places nothing would give blank pages: false, and unreadable set.
+    // A class file changed since it was scanned, or a calibration that
+    // places nothing (blank pages): false, and unreadable set.
     bool drawStudent(int index, StudentPages &pages)
     {
-        classFile->readEntryAt(bytes, entries[size_t(index)]);
+        QByteArray entry;
+        if (!readWell(reader->entryAt(entries[size_t(index)], &entry), *reader, path, err)) {
+            unreadable = true;
+            return false;
+        }
+        classFile->readEntryAt(entry, 0);
         if (!renderer->vFunRysujSwiadectwo(documents[type->id], true)) {
             unreadable = true;
             return false;
@@ -229,12 +272,12 @@ int prepare(const Options &o, Platform &platform, QTextStream &err, std::unique_
         err << QStringLiteral("Nieznany dokument: %1").arg(o.document) << Qt::endl;
         return 1;
     }
-    auto r = std::make_unique<Reading>(platform, err);
-    QByteArray &bytes = r->bytes;
-    if (!readClass(o.classFile, &bytes, err))
+    auto r = std::make_unique<Reading>(platform, o.classFile, err);
+    r->reader = scanClass(o.classFile, err);
+    if (!r->reader)
         return kUnreadable;
     // One pass finds every entry; each student is then read where it stands.
-    const EntryIndex index = EntryIndex::of(bytes);
+    const EntryIndex &index = r->reader->scanned().index();
     const QStringList students = o.students.isEmpty() ? ClassFile::treeOrder(index.keys()) : o.students;
     if (students.isEmpty()) {
         err << QStringLiteral("Plik klasy nie zawiera żadnego ucznia: %1").arg(o.classFile) << Qt::endl;
@@ -339,14 +382,18 @@ int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStrea
 // Exit 0: nothing found, 1: findings, 2: the class cannot be read.
 int check(const Options &o, Platform &platform, QTextStream &out, QTextStream &err)
 {
-    QByteArray bytes;
-    if (!readClass(o.classFile, &bytes, err))
+    const std::unique_ptr<ClassReader> reader = scanClass(o.classFile, err);
+    if (!reader)
         return kUnreadable;
     ConsoleDialogs dialogs(err);
     AppEnv env(platform, dialogs);
     if (!o.dataDir.isEmpty())
         env.setDataFolder(o.dataDir);
-    const ClassReview review = checkClass(env, bytes);
+    const ClassReview review = checkClass(env, reader->scanned().index(), [&](qsizetype body, QByteArray *entry) {
+        return readWell(reader->entryAt(body, entry), *reader, o.classFile, err);
+    });
+    if (review.stopped)
+        return kUnreadable;
     // "No findings" would pass a class with nobody in it.
     if (review.students == 0) {
         err << QStringLiteral("Plik klasy nie zawiera żadnego ucznia: %1").arg(o.classFile) << Qt::endl;

@@ -12,20 +12,41 @@
 
 namespace cli {
 
-bool readWhole(const QString &path, const QString &what, QByteArray *bytes, QTextStream &err)
+namespace {
+void reportNotOpened(const QString &path, const QString &what, int error, QTextStream &err)
+{
+    err << QStringLiteral("Nie można otworzyć %1: %2 (%3)").arg(what, path, AppEnv::notOpenedReason(error)) << Qt::endl;
+}
+}  // namespace
+
+int openRegular(const QString &path, const QString &what, QTextStream &err)
 {
     const int fd = platform::openRegular(path);
+    if (fd < 0)
+        reportNotOpened(path, what, errno, err);
+    return fd;
+}
+
+void reportUnreadable(const QString &path, const QString &what, const QString &why, QTextStream &err)
+{
+    err << QStringLiteral("Nie można odczytać %1: %2 (%3)").arg(what, path, why) << Qt::endl;
+}
+
+bool readWhole(const QString &path, const QString &what, QByteArray *bytes, QTextStream &err)
+{
+    const int fd = openRegular(path, what, err);
+    if (fd < 0)
+        return false;
     QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString why = AppEnv::notOpenedReason(errno);
-        if (fd >= 0)
-            ::close(fd);
-        err << QStringLiteral("Nie można otworzyć %1: %2 (%3)").arg(what, path, why) << Qt::endl;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        ::close(fd);
+        reportNotOpened(path, what, error, err);
         return false;
     }
     *bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        err << QStringLiteral("Nie można odczytać %1: %2 (%3)").arg(what, path, f.errorString()) << Qt::endl;
+        reportUnreadable(path, what, f.errorString(), err);
         return false;
     }
     return true;

@@ -11,6 +11,13 @@ class QTextStream;
 
 namespace cli {
 
+// A descriptor of a regular file open for reading, -1 when reported; a FIFO
+// or device is refused before it could hang or never end. what names the
+// file in the message ("pliku klasy").
+int openRegular(const QString &path, const QString &what, QTextStream &err);
+// A read of the file that failed with the system's error code.
+void reportUnreadable(const QString &path, const QString &what, const QString &why, QTextStream &err);
+
 // The whole of a regular file; a FIFO or device is refused before it could
 // hang or never end. what names the file in the message ("pliku klasy").
 bool readWhole(const QString &path, const QString &what, QByteArray *bytes, QTextStream &err);

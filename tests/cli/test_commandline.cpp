@@ -3,6 +3,7 @@
 #include "cupsqueues.h"
 #include "testenv.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -286,6 +289,116 @@ TEST_F(CommandLineTest, ABrokenCalibrationFailsTheExportInsteadOfBlankPages)
         EXPECT_EQ(run(args), 2);
         EXPECT_TRUE(err.contains(QStringLiteral("jest pusty lub uszkodzony: nie podaje położenia żadnego pola."))) << err.toStdString();
         EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+// The data folder is set up between the scan of the class and the drawing
+// of its students: a change made there is one made while the export reads.
+TEST_F(CommandLineTest, AClassChangedDuringTheExportStopsItWithoutAPdf)
+{
+    const QByteArray original = readBytes(kClass);
+    const struct
+    {
+        const char *name;
+        std::function<void(QFile &)> change;
+    } cases[] = {
+        {"shrunk", [](QFile &f) { f.resize(f.size() - 100); }},
+        {"grown", [](QFile &f) { f.seek(f.size()); f.write("<DANE SWIADECTW DLA: Nowy Jan>\r\n</KONIEC DANYCH SWIADECTW>\r\n"); }},
+        {"rewritten in place", [&](QFile &f) { f.write(QByteArray(original).replace("Adamski", "Adamska")); }},
+    };
+    const QString klass = home.filePath(QStringLiteral("klasa.kdl"));
+    const QString pdf = home.filePath(QStringLiteral("wynik.pdf"));
+    int n = 0;
+    for (const auto &c : cases) {
+        writeBytes(klass, original);
+        {
+            // The change in place must show even within the clock's tick.
+            QFile f(klass);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
+        bool changed = false;
+        platform.beforeCopy = [&](const QString &, const QString &) {
+            if (!changed) {
+                changed = true;
+                QFile f(klass);
+                if (f.open(QIODevice::ReadWrite))
+                    c.change(f);
+            }
+            return true;
+        };
+        // A new data folder each time, so that its setting up copies.
+        const QString data = home.filePath(QStringLiteral("dane%1").arg(++n));
+        QDir().mkpath(data);
+        EXPECT_EQ(run({QStringLiteral("export-pdf"), klass, QStringLiteral("--document"), QStringLiteral("Klasa1"),
+                       QStringLiteral("--data-dir"), data, QStringLiteral("-o"), pdf}),
+                  2)
+            << c.name;
+        EXPECT_TRUE(changed) << c.name;
+        EXPECT_TRUE(err.contains(QStringLiteral("Plik klasy %1 został zmieniony przez inny program w trakcie odczytu.").arg(klass)))
+            << c.name << ": " << err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << c.name;
+    }
+}
+
+// One student from a class a hundred times larger than it: what the export
+// takes beyond a small class's share must not grow with the file.
+TEST_F(CommandLineTest, ExportingFromALargeClassDoesNotHoldTheFileInMemory)
+{
+    const QString big = home.filePath(QStringLiteral("duza.kdl"));
+    {
+        QByteArray entry = "<DANE SWIADECTW DLA: Inny Jan>\r\n\t<DANE UCZNIA SZKOLY ZAWODOWEJ>\r\n";
+        while (entry.size() < 64 * 1024)
+            entry += "\t\t<Uwagi_DATA_EDIT>" + QByteArray(100, 'x') + "\r\n";
+        entry += "\t</DANE UCZNIA SZKOLY ZAWODOWEJ>\r\n</KONIEC DANYCH SWIADECTW>\r\n";
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 1600; ++i) {
+            ASSERT_EQ(f.write(entry), entry.size());
+        }
+        // The student drawn stands at the far end.
+        ASSERT_EQ(f.write(readBytes(kClass)), readBytes(kClass).size());
+    }
+    const qint64 fileKb = QFileInfo(big).size() / 1024;
+    ASSERT_GT(fileKb, 100 * 1024);
+    const QString pdf = home.filePath(QStringLiteral("zak.pdf"));
+    const QStringList args{QStringLiteral("export-pdf"), big, QStringLiteral("--document"), QStringLiteral("Klasa1"),
+                           QStringLiteral("--student"), QStringLiteral("Żak Zenon"), QStringLiteral("-o"), pdf};
+    ASSERT_EQ(run({QStringLiteral("export-pdf"), kClass, QStringLiteral("--document"), QStringLiteral("Klasa1"),
+                   QStringLiteral("-o"), pdf}),
+              0)
+        << err.toStdString();  // the data folder and the drawing are ready
+
+    // A child starts with the parent's pages and its high-water mark there,
+    // so its peak less its start is what the export itself took.
+    const QString grown = home.filePath(QStringLiteral("przyrost.txt"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        long pages = 0, resident = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose(statm);
+        }
+        const int code = run(args);
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        QFile f(grown);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray::number(qint64(usage.ru_maxrss) - qint64(resident) * (::sysconf(_SC_PAGESIZE) / 1024)));
+        f.close();
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    bool ok = false;
+    const qint64 grownKb = readBytes(grown).toLongLong(&ok);
+    ASSERT_TRUE(ok);
+    EXPECT_LT(grownKb, fileKb / 4) << "the export took " << grownKb << " kB for a class of " << fileKb << " kB";
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Zenon Żak")));
     }
 }
 

@@ -251,6 +251,100 @@ qsizetype EntryIndex::find(const QString &key) const
     return -1;
 }
 
+void ClassScan::feed(QByteArrayView piece)
+{
+    m_size += piece.size();
+    if (!m_partial.isEmpty()) {
+        const qsizetype lf = piece.indexOf('\n');
+        if (lf < 0) {
+            m_partial.append(piece);
+            return;
+        }
+        m_partial.append(piece.first(lf + 1));
+        scanLines(m_partial);
+        m_partial.clear();
+        piece = piece.sliced(lf + 1);
+    }
+    const qsizetype lf = piece.lastIndexOf('\n');
+    if (lf >= 0)
+        scanLines(piece.first(lf + 1));
+    m_partial = piece.sliced(lf + 1).toByteArray();
+}
+
+void ClassScan::finish()
+{
+    if (!m_partial.isEmpty())
+        scanLines(m_partial);
+    m_partial.clear();
+}
+
+bool ClassScan::refused() const
+{
+    return m_started && (!m_startsWithHeader || m_bom);
+}
+
+// Whole lines keep every test of inspect() to one piece: neither a header,
+// an end line, a byte-order mark nor a UTF-8 sequence spans a line end.
+void ClassScan::scanLines(QByteArrayView lines)
+{
+    static const QByteArray endLine = '\n' + kEntryEndBytes;
+    m_index.appendFound(lines, qsizetype(m_scanned));
+    if (!m_started)
+        findStart(lines);
+    if (!m_beyondAscii)
+        m_beyondAscii = std::any_of(lines.cbegin(), lines.cend(), [](char c) { return uchar(c) >= 0x80; });
+    if (m_validUtf8)
+        m_validUtf8 = QUtf8StringView(lines).isValidUtf8();
+    const qsizetype end = lines.lastIndexOf(endLine);
+    if (end >= 0)
+        m_lastEntryEnd = m_scanned + end + 1;
+    else if (lines.startsWith(kEntryEndBytes))
+        m_lastEntryEnd = m_scanned;
+    m_scanned += lines.size();
+}
+
+void ClassScan::findStart(QByteArrayView lines)
+{
+    qsizetype first = 0;
+    if (m_scanned == 0) {
+        m_bom = lines.startsWith(kUtf8Bom);
+        first = m_bom ? kUtf8Bom.size() : 0;
+    }
+    while (first < lines.size() &&
+           (lines[first] == '\r' || lines[first] == '\n' || lines[first] == ' ' || lines[first] == '\t'))
+        ++first;
+    if (first == lines.size())
+        return;
+    m_started = true;
+    m_startsWithHeader = lines.sliced(first).startsWith(kHeaderBytes);
+    if (m_startsWithHeader) {
+        const RawLine l = lineAt(lines.data(), lines.size(), first);
+        m_firstKey = keyOf(lines.data(), l);
+        m_firstBody = m_scanned + l.next;
+    }
+}
+
+ClassFile::Inspection ClassScan::inspection() const
+{
+    using Kind = ClassFile::Inspection::Kind;
+    ClassFile::Inspection result;
+    if (!m_started)
+        result.kind = Kind::Empty;
+    else if (!m_startsWithHeader)
+        result.kind = Kind::NotAClassFile;
+    else if (m_bom || (m_beyondAscii && m_validUtf8))
+        result.kind = Kind::Utf8;
+    if (result.kind != Kind::Ok)
+        return result;
+    // The last header opens a line, or is the one the file starts with.
+    const bool found = !m_index.m_entries.empty();
+    if (m_lastEntryEnd >= (found ? m_index.m_entries.back().body : m_firstBody))
+        return result;
+    result.kind = Kind::DamagedLastEntry;
+    result.lastKey = cp1250::decode(found ? m_index.m_entries.back().key : m_firstKey);
+    return result;
+}
+
 struct ClassFile::CachedIndex
 {
     platform::FileStamp stamp;

@@ -34,6 +34,7 @@ public:
 
 private:
     friend class ClassFile;
+    friend class ClassScan;
     struct Entry
     {
         QByteArray key;       // as stored
@@ -202,4 +203,39 @@ private:
     platform::FileStamp m_stamp;
     struct CachedIndex;
     std::unique_ptr<CachedIndex> m_index;
+};
+
+// Class file bytes handed over piece by piece as they are read, cut
+// anywhere: the entries and the inspection the whole bytes would give, with
+// no more held than the line being read.
+class ClassScan
+{
+public:
+    void feed(QByteArrayView piece);
+    // After the last piece: its unfinished last line is scanned too.
+    void finish();
+    const EntryIndex &index() const { return m_index; }
+    ClassFile::Inspection inspection() const;
+    // Whether the start already refuses the file, whatever follows.
+    bool refused() const;
+    qint64 size() const { return m_size; }
+
+private:
+    // Whole lines (only the file's last may lack its end) at m_scanned.
+    void scanLines(QByteArrayView lines);
+    void findStart(QByteArrayView lines);
+
+    EntryIndex m_index;
+    QByteArray m_partial;  // the line not yet ended
+    qint64 m_size = 0;
+    qint64 m_scanned = 0;
+    bool m_bom = false;
+    bool m_started = false;  // the first character that is not white space seen
+    bool m_startsWithHeader = false;
+    bool m_beyondAscii = false;
+    bool m_validUtf8 = true;
+    // The header the file starts with when no line opens with one.
+    QByteArray m_firstKey;
+    qint64 m_firstBody = -1;
+    qint64 m_lastEntryEnd = -1;  // the last line that opens with the end line
 };

@@ -5,7 +5,10 @@
 #include "core/people/schooltemplate.h"
 #include "core/people/studentrecord.h"
 
-ClassReview checkClass(AppEnv &env, const QByteArray &bytes)
+namespace {
+
+// read puts the entry at body into the reader; false stops the check.
+ClassReview review(AppEnv &env, const EntryIndex &index, const std::function<bool(ClassFile &, qsizetype)> &read)
 {
     SchoolTemplate schoolTemplate(env);
     schoolTemplate.vFunWczytajSzablonDanychSzkoly();
@@ -13,14 +16,37 @@ ClassReview checkClass(AppEnv &env, const QByteArray &bytes)
     StudentRecord student;
     DocumentSet documents;
     ClassFile reader(env, student, documents);
-    const EntryIndex index = EntryIndex::of(bytes);
     ClassReview out;
     for (const QString &key : ClassFile::treeOrder(index.keys())) {
-        reader.readEntryAt(bytes, index.find(key));
+        if (!read(reader, index.find(key))) {
+            out.stopped = true;
+            break;
+        }
         student.key = key;
         ++out.students;
         for (Finding &f : classcheck::checkStudent(student, documents, &schoolTemplate))
             out.findings.push_back(std::move(f));
     }
     return out;
+}
+
+}  // namespace
+
+ClassReview checkClass(AppEnv &env, const QByteArray &bytes)
+{
+    return review(env, EntryIndex::of(bytes), [&bytes](ClassFile &reader, qsizetype body) {
+        reader.readEntryAt(bytes, body);
+        return true;
+    });
+}
+
+ClassReview checkClass(AppEnv &env, const EntryIndex &index, const EntryReader &entry)
+{
+    return review(env, index, [&entry](ClassFile &reader, qsizetype body) {
+        QByteArray bytes;
+        if (!entry(body, &bytes))
+            return false;
+        reader.readEntryAt(bytes, 0);
+        return true;
+    });
 }
