@@ -148,6 +148,35 @@ void drawOnBaseline(QPainter &surface, QPointF baseline, const QString &text)
 
 }  // namespace
 
+namespace {
+
+// The preview pixels a rectangle of page units may reach.
+QRect previewPixels(const QRectF &units, int margin)
+{
+    const QRect r = PageRenderer::kPreviewRect;
+    const double sx = double(r.width()) / PageRenderer::kPageWidth;
+    const double sy = double(r.height()) / PageRenderer::kPageHeight;
+    const QRectF mapped(r.left() + units.left() * sx, r.top() + units.top() * sy, units.width() * sx,
+                        units.height() * sy);
+    return mapped.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+}
+
+// A line that gives every field itself: what it draws does not depend on
+// the lines before it, nor on what they drew.
+bool completeLine(const QString &line)
+{
+    CalibrationEntry a, b;
+    b.left = b.top = b.right = b.bottom = b.fontSize = b.alignment = b.bold = b.italic = b.underline = b.strikeOut = -7;
+    b.fontName = QStringLiteral("\x01");
+    if (!calibration::vFunWczytajWpisKalibracji(line, a) || !calibration::vFunWczytajWpisKalibracji(line, b))
+        return false;
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
+           a.fontName == b.fontName && a.fontSize == b.fontSize && a.alignment == b.alignment && a.bold == b.bold &&
+           a.italic == b.italic && a.underline == b.underline && a.strikeOut == b.strikeOut;
+}
+
+}  // namespace
+
 PageRenderer::PageRenderer(AppEnv &env) : m_env(env) {}
 
 PageRenderer::~PageRenderer()
@@ -190,6 +219,8 @@ void PageRenderer::vFunPrzygotujStrony()
     m_drawnDocument.reset();
     for (auto &touched : m_touched)
         touched.clear();
+    for (auto &pixels : m_drawnPixels)
+        pixels.clear();
     for (auto &layers : m_layers)
         layers.layers.clear();
     for (size_t i = 0; i < 2; ++i)
@@ -211,6 +242,7 @@ void PageRenderer::recordPictures()
     const QStringList lines = m_drawnLines;
     const DrawState now = state;
     const std::array<std::vector<QRectF>, 2> touched = m_touched;
+    const std::array<std::vector<QRect>, 2> drawnPixels = m_drawnPixels;
     PreviewView *const view = m_view;
     const CalibrationEntry entry = m_entry;
     m_view = nullptr;
@@ -226,6 +258,7 @@ void PageRenderer::recordPictures()
     }
     finishPictures();
     m_touched = touched;
+    m_drawnPixels = drawnPixels;
     m_pageBase = bases;
     m_view = view;
     m_entry = entry;
@@ -343,6 +376,11 @@ void PageRenderer::vFunPokazStrony()
             if (!pixels.isEmpty())
                 m_composed[i].drawn.push_back(pixels);
         }
+        for (const QRect &r : m_drawnPixels[i]) {
+            const QRect pixels = r & image.rect();
+            if (!pixels.isEmpty())
+                m_composed[i].drawn.push_back(pixels);
+        }
     }
     m_direct = false;
     if (m_view)
@@ -357,21 +395,11 @@ void PageRenderer::layBlank(int page, const QString &path, const Background &bla
     const QImage &b = blank.image;
     if (!next.isNull() && next.isDetached() && was.known && was.blank == path && was.generation == blank.generation &&
         next.size() == b.size() && next.format() == b.format() && next.bytesPerLine() == b.bytesPerLine()) {
-        // Only where the page drew, the rest is the blank still: per row the
-        // span from the leftmost to the rightmost pixel drawn, each copied once.
-        std::vector<std::pair<int, int>> spans(size_t(b.height()), {b.width(), -1});
+        // Only where the page drew, the rest is the blank still.
         for (const QRect &r : was.drawn) {
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                auto &span = spans[size_t(y)];
-                span.first = qMin(span.first, r.left());
-                span.second = qMax(span.second, r.right());
-            }
-        }
-        for (int y = 0; y < b.height(); ++y) {
-            const auto [left, right] = spans[size_t(y)];
-            if (right >= left)
-                std::memcpy(next.scanLine(y) + size_t(left) * 4, b.constScanLine(y) + size_t(left) * 4,
-                            size_t(right - left + 1) * 4);
+            const size_t offset = size_t(r.left()) * 4, bytes = size_t(r.width()) * 4;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(next.scanLine(y) + offset, b.constScanLine(y) + offset, bytes);
         }
     } else {
         next = b.copy();
@@ -649,18 +677,43 @@ void PageRenderer::vFunRysujRamke(CalibrationEntry &e, QPainter &surface)
     surface.setPen(previous);
 }
 
-void PageRenderer::touchedByText(QPainter &surface, bool hadText)
+void PageRenderer::touchedByText(int page, QPainter &surface, bool hadText)
 {
     const CalibrationEntry &e = m_entry;
-    // The box clips the text, its marks and the stroke of an empty one.
-    QRectF box = QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)).normalized();
-    box |= QRectF(QPointF(e.left, e.bottom - 12), QPointF(e.right, e.bottom - 8)).normalized();
-    if (hadText && e.alignment == 3) {
-        // Justified words are not clipped and may run out on either side.
-        const double cell = 2.0 * entryFont(e).pixelSize();
-        box = QRectF(QPointF(-kPageWidth, box.top() - cell), QPointF(2 * kPageWidth, box.bottom() + cell));
+    if (state.formattingMode) {
+        // The red mark of a selected field lies round its box.
+        const QRectF box = QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)).normalized();
+        touched(surface, box.adjusted(-2, -2, 2, 2));
     }
-    touched(surface, box.adjusted(-2, -2, 2, 2));
+    if (hadText) {
+        touchedPixels(page, textPixels(surface, e));
+    } else if (state.strikeEmpty) {
+        touchedPixels(page, previewPixels(QRectF(QPointF(e.left, e.bottom - 10), QPointF(e.right, e.bottom - 10))
+                                              .normalized()
+                                              .adjusted(-0.5, -0.5, 0.5, 0.5),
+                                          0));
+    }
+}
+
+QRect PageRenderer::textPixels(QPainter &surface, const CalibrationEntry &e) const
+{
+    const QFont font = entryFont(e);
+    const QFontMetrics metrics(font, surface.device());
+    const int top = e.bottom - metrics.height() - e.fontSize / 4;
+    if (e.alignment == 3) {
+        // Justified words are not clipped: they may run out on either side,
+        // on the line's baseline.
+        const double baseline = top + metrics.ascent();
+        const double reach = metrics.height();
+        return previewPixels(QRectF(QPointF(-kPageWidth, baseline - reach), QPointF(2 * kPageWidth, baseline + reach)), 1);
+    }
+    // Anything else is clipped to its box.
+    return previewPixels(QRectF(QPointF(e.left, top), QPointF(e.right, e.bottom)).normalized(), 0);
+}
+
+void PageRenderer::touchedPixels(int page, const QRect &pixels)
+{
+    m_drawnPixels[size_t(page)].push_back(pixels);
 }
 
 bool PageRenderer::drawLine(const Document &document, const QString &line)
@@ -683,10 +736,15 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
             vFunRysujPieczatke(m_entry, first);
         else
             vFunRysujRamke(m_entry, first);
-        // "m.p." is centred in the box, which a small box does not hold.
-        touched(first, box.adjusted(-20, -20, 20, 20));
-        if (m_logging)
-            logPainted(0, frame, frame ? box.adjusted(-0.5, -0.5, 0.5, 0.5) : box.adjusted(-20, -20, 20, 20), frame);
+        if (frame) {
+            const QRect pixels = previewPixels(box.adjusted(-0.5, -0.5, 0.5, 0.5), 0);
+            touchedPixels(0, pixels);
+            if (m_logging)
+                logPainted(0, true, pixels);
+        } else if (state.formattingMode) {
+            // On the preview only its mark: "m.p." is printed only.
+            touched(first, box.adjusted(-20, -20, 20, 20));
+        }
     }
     for (const QString &pattern : d.patterns) {
         if (!m_entry.name.contains(pattern))
@@ -696,20 +754,23 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
         const CalibrationEntry &e = m_entry;
         if (pattern.endsWith(QLatin1String("LINIA_Z_KROPEK"))) {
             vFunRysujLinieZKropek(m_entry, surface);
-            // The run of dots may end a few units past the right edge.
-            const QRectF dots(QPointF(qMin(e.left, e.right) - 2, e.bottom - 24),
-                              QPointF(qMax(e.left, e.right) + 8, e.bottom + 24));
-            touched(surface, dots);
-            if (m_logging)
-                logDots(page, surface);
+            if (state.formattingMode)
+                touched(surface, QRectF(QPointF(e.left, e.bottom - 4), QPointF(e.right, e.bottom + 4)).normalized().adjusted(-2, -2, 2, 2));
+            if (e.right > e.left) {
+                const QRect pixels = dotsPixels(surface, e);
+                touchedPixels(page, pixels);
+                if (m_logging)
+                    logPainted(page, false, pixels);
+            }
         } else if (pattern.endsWith(QLatin1String("_RAMKA"))) {
             const QRectF box = QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)).normalized();
             if (inBase(page))
                 break;
             vFunRysujRamke(m_entry, surface);
-            touched(surface, box.adjusted(-2, -2, 2, 2));
+            const QRect pixels = previewPixels(box.adjusted(-0.5, -0.5, 0.5, 0.5), 0);
+            touchedPixels(page, pixels);
             if (m_logging)
-                logPainted(page, true, box.adjusted(-0.5, -0.5, 0.5, 0.5), true);
+                logPainted(page, true, pixels);
         } else if (pattern == QLatin1String("_DATA_MEMO")) {
             // One entry per printed line: the memo's name plus one character.
             const QString memo = m_entry.name.chopped(1);
@@ -724,7 +785,7 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
             const QStringList lines = document.memoLines(memo);
             const QString text = m_memoLine < lines.size() ? lines[m_memoLine] : QString();
             vFunRysujTekst(m_entry, text, surface);
-            touchedByText(surface, !text.isEmpty());
+            touchedByText(page, surface, !text.isEmpty());
             logText(page, surface);
         } else {
             // An entry that names no object of the document draws nothing.
@@ -739,7 +800,7 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
                     break;
             }
             vFunRysujTekst(m_entry, text, surface);
-            touchedByText(surface, !text.isEmpty());
+            touchedByText(page, surface, !text.isEmpty());
             logText(page, surface);
         }
         break;
@@ -747,34 +808,6 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
     return true;
 }
 
-namespace {
-
-// The preview pixels a rectangle of page units may reach.
-QRect previewPixels(const QRectF &units, int margin)
-{
-    const QRect r = PageRenderer::kPreviewRect;
-    const double sx = double(r.width()) / PageRenderer::kPageWidth;
-    const double sy = double(r.height()) / PageRenderer::kPageHeight;
-    const QRectF mapped(r.left() + units.left() * sx, r.top() + units.top() * sy, units.width() * sx,
-                        units.height() * sy);
-    return mapped.toAlignedRect().adjusted(-margin, -margin, margin, margin);
-}
-
-// A line that gives every field itself: what it draws does not depend on
-// the lines before it, nor on what they drew.
-bool completeLine(const QString &line)
-{
-    CalibrationEntry a, b;
-    b.left = b.top = b.right = b.bottom = b.fontSize = b.alignment = b.bold = b.italic = b.underline = b.strikeOut = -7;
-    b.fontName = QStringLiteral("\x01");
-    if (!calibration::vFunWczytajWpisKalibracji(line, a) || !calibration::vFunWczytajWpisKalibracji(line, b))
-        return false;
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
-           a.fontName == b.fontName && a.fontSize == b.fontSize && a.alignment == b.alignment && a.bold == b.bold &&
-           a.italic == b.italic && a.underline == b.underline && a.strikeOut == b.strikeOut;
-}
-
-}  // namespace
 
 bool PageRenderer::inBase(int page) const
 {
@@ -782,45 +815,29 @@ bool PageRenderer::inBase(int page) const
     return base && m_lineIndex < qsizetype(base->inBase.size()) && base->inBase[size_t(m_lineIndex)];
 }
 
-void PageRenderer::logPainted(int page, bool frame, const QRectF &units, bool tight)
+void PageRenderer::logPainted(int page, bool frame, const QRect &pixels)
 {
-    // A stroke's antialiasing reaches one pixel round what it covers.
     const bool movable = frame && completeLine(m_line);
-    m_painted.push_back(Painted{m_lineIndex, page, movable, previewPixels(units, tight ? 0 : 3)});
+    m_painted.push_back(Painted{m_lineIndex, page, movable, pixels});
 }
 
 void PageRenderer::logText(int page, QPainter &surface)
 {
     if (!m_logging)
         return;
+    // What the field may draw with any text, or with none.
     const CalibrationEntry &e = m_entry;
-    if (!completeLine(m_line)) {
-        // Its top may come from what the text before it was.
-        logPainted(page, false, QRectF(-kPageWidth, -kPageHeight, 3 * kPageWidth, 3 * kPageHeight), false);
-        return;
-    }
-    const QFont font = entryFont(e);
-    const int top = e.bottom - QFontMetrics(font, surface.device()).height() - e.fontSize / 4;
-    // The text is clipped to its box; the stroke of an empty field and
-    // justified words are not.
-    const QRectF box = QRectF(QPointF(e.left, top), QPointF(e.right, e.bottom)).normalized();
-    m_painted.push_back(Painted{m_lineIndex, page, false, previewPixels(box, 0)});
+    logPainted(page, false, textPixels(surface, e));
     if (state.strikeEmpty)
         logPainted(page, false,
-               QRectF(QPointF(e.left, e.bottom - 10), QPointF(e.right, e.bottom - 10)).normalized().adjusted(-0.5, -0.5, 0.5, 0.5),
-               true);
-    if (e.alignment == 3) {
-        const double cell = 2.0 * font.pixelSize();
-        logPainted(page, false,
-                   QRectF(QPointF(-kPageWidth, box.top() - cell), QPointF(2 * kPageWidth, box.bottom() + cell)), false);
-    }
+                   previewPixels(QRectF(QPointF(e.left, e.bottom - 10), QPointF(e.right, e.bottom - 10))
+                                     .normalized()
+                                     .adjusted(-0.5, -0.5, 0.5, 0.5),
+                                 0));
 }
 
-void PageRenderer::logDots(int page, QPainter &surface)
+QRect PageRenderer::dotsPixels(QPainter &surface, const CalibrationEntry &e) const
 {
-    const CalibrationEntry &e = m_entry;
-    if (e.right <= e.left)
-        return;
     // The run of dots as it was drawn: dot i starts 6 units after dot i - 1
     // on the baseline, each with the ink of one dot.
     QFont dots(surface.font().family());
@@ -831,7 +848,7 @@ void PageRenderer::logDots(int page, QPainter &surface)
     const int count = (e.right - e.left + 5) / 6;
     const QRectF run(QPointF(e.left + ink.left() - 1, baseline + ink.top() - 1),
                      QPointF(e.left + 6.0 * (count - 1) + ink.right() + 1, baseline + ink.bottom() + 1));
-    m_painted.push_back(Painted{m_lineIndex, page, false, previewPixels(run, 1)});
+    return previewPixels(run, 1);
 }
 
 const PageRenderer::BaseLayer *PageRenderer::findBase(int page, const QString &blankPath, const Background &blank)
@@ -956,6 +973,8 @@ bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
     finishPictures();
     for (auto &touched : m_touched)
         touched.clear();
+    for (auto &pixels : m_drawnPixels)
+        pixels.clear();
     for (auto &layers : m_layers)
         layers.layers.clear();
     for (auto &surface : m_surfaces) {

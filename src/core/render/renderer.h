@@ -121,7 +121,11 @@ private:
     const Background *background(const QString &path);
     // What the entry just drawn may have touched on its page, for the preview.
     void touched(QPainter &surface, const QRectF &pageUnits);
-    void touchedByText(QPainter &surface, bool hadText);
+    void touchedByText(int page, QPainter &surface, bool hadText);
+    // Preview pixels the entry just drawn painted on, exactly.
+    void touchedPixels(int page, const QRect &pixels);
+    QRect textPixels(QPainter &surface, const CalibrationEntry &e) const;
+    QRect dotsPixels(QPainter &surface, const CalibrationEntry &e) const;
     void layBlank(int page, const QString &path, const Background &blank);
     void startPicture(size_t page, const QPen &pen);
     void layImage(QPainter &surface, const QRect &rect, const QImage &image);
@@ -178,9 +182,8 @@ private:
         bool movable = false;  // a frame whose line sets every field itself
         QRect pixels;          // preview pixels it may reach
     };
-    void logPainted(int page, bool frame, const QRectF &units, bool tight);
+    void logPainted(int page, bool frame, const QRect &pixels);
     void logText(int page, QPainter &surface);
-    void logDots(int page, QPainter &surface);
     bool inBase(int page) const;
     void buildBase(int page, const QString &blankPath, const Background &blank);
     const BaseLayer *findBase(int page, const QString &blankPath, const Background &blank);
@@ -210,6 +213,7 @@ private:
     std::array<QImage, 2> m_spares;
     std::array<Composed, 2> m_spareComposed;
     std::array<std::vector<QRectF>, 2> m_touched;  // page units, this drawing
+    std::array<std::vector<QRect>, 2> m_drawnPixels;  // preview pixels, this drawing
     std::map<QString, Background> m_backgrounds;  // by path
     // The seal and the eagle, decoded once for every page that prints them
     // and again only when the file changes.
