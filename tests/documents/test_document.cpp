@@ -115,6 +115,35 @@ TEST(Document, OnlyItsOwnClosingLineEndsABlock)
     EXPECT_EQ(in.next(), QStringLiteral("\t<KLASA I Z WYR. SZKOLY ZAWODOWEJ>"));
 }
 
+// However a line is written, in the order fields are saved or not, the
+// name is what lies between its first "<" and the next ">", the value all
+// after its first ">".
+TEST(Document, EveryFieldLineIsReadTheSameWayWhereverItStands)
+{
+    const QString f1 = QStringLiteral("ZMIENNA_Szczegolne1_STR2_DATA_EDIT");
+    const QString f2 = QStringLiteral("ZMIENNA_Szczegolne2_STR2_DATA_EDIT");
+    const QString f3 = QStringLiteral("ZMIENNA_Szczegolne3_STR2_DATA_EDIT");
+    const QString grade = QStringLiteral("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX");
+    const QStringList lines{QStringLiteral("\t<KLASA I SZKOLY ZAWODOWEJ>"),
+                            QStringLiteral("\t\t<") + f3 + QStringLiteral(">trzy>z >"),
+                            QStringLiteral("\t\t<") + f1 + QStringLiteral("x>nie to pole"),
+                            QStringLiteral("\t\t<") + f1 + QStringLiteral(" >ani to"),
+                            QStringLiteral("\t\t<") + f1 + u'>',
+                            QStringLiteral(" \t<") + f2 + QStringLiteral(">dwa"),
+                            QStringLiteral(">\t\t<") + grade + QStringLiteral(">dobry"),
+                            QStringLiteral("\t\t") + f1 + QStringLiteral(">bez nawiasu"),
+                            QStringLiteral("\t</KLASA I SZKOLY ZAWODOWEJ>")};
+    Document d(DocId::Klasa1);
+    d.setText(f1, QStringLiteral("stare"));
+    LineCursor in(lines);
+    d.vFunWczytajBlok(in, student(QString()));
+    EXPECT_EQ(d.text(f3), QStringLiteral("trzy>z >"));
+    EXPECT_EQ(d.text(f1), QString());
+    EXPECT_EQ(d.text(f2), QStringLiteral("dwa"));
+    // The first ">" opens the value, the first "<" the name.
+    EXPECT_EQ(d.text(grade), QStringLiteral("\t\t<") + grade + QStringLiteral(">dobry"));
+}
+
 TEST(Document, MemosKeepTheirLinesInOrderAndAreCutToTheirLimit)
 {
     const QString memo = QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO");

@@ -430,6 +430,47 @@ TEST_F(RendererTest, ThePreviewIsTheBlankWithThePageOverItAtEveryDrawing)
     EXPECT_TRUE(t.dialogs.shown.empty());
 }
 
+// A grade sheet's frames may be laid under the texts once, but only where
+// no text drawn before a frame reaches it, and only when the frame's line
+// places it by itself.
+TEST_F(RendererTest, AGradeSheetPreviewIsTheBlankWithThePageOverItWhereverItsFramesLie)
+{
+    const QString blankPath = t.env.dataPath(catalogue::type(DocId::ArkuszStr2).backgrounds[0]);
+    ASSERT_TRUE(blank(QSize(1031, 1462), QColor(235, 235, 250), true).save(blankPath, "BMP"));
+    const QString year = QStringLiteral("ZMIENNA_RokSzkolny1_DATA_EDIT");
+    const QString form = QStringLiteral("ZMIENNA_Klasa1_DATA_EDIT");
+    const QString register_ = QStringLiteral("ZMIENNA_NrDziennika1_DATA_EDIT");
+    calibrate(DocId::ArkuszStr2,
+              {QStringLiteral("<GRAFIKA: RAMKA Przed>40,40,330,80,Times New Roman,10,0,0,0,0,0"),
+               // Large, centred and right-aligned texts over the frames after them.
+               QStringLiteral("<%1>300,30,480,90,Times New Roman,36,1,1,0,0,0").arg(year),
+               QStringLiteral("<GRAFIKA: RAMKA Pod1>330,40,460,80,Times New Roman,10,0,0,0,0,0"),
+               QStringLiteral("<GRAFIKA: RAMKA Obok>460,40,600,80,Times New Roman,10,0,0,0,0,0"),
+               QStringLiteral("<GRAFIKA: RAMKA Daleko>40,300,330,340,Times New Roman,10,0,0,0,0,0"),
+               QStringLiteral("<%1>44,302,326,338,Times New Roman,12,2,0,0,0,0").arg(form),
+               QStringLiteral("<GRAFIKA: RAMKA Wokol>40,300,330,341,Times New Roman,10,0,0,0,0,0"),
+               QStringLiteral("<%1>100,500,400,530,Times New Roman,12,3,0,0,0,0").arg(register_),
+               // Its top is what the text before it left.
+               QStringLiteral("<GRAFIKA: RAMKA BezGory>40"),
+               QStringLiteral("<GRAFIKA: RAMKA Wyjustowana>40,520,700,560,Times New Roman,10,0,0,0,0,0"),
+               QStringLiteral("<GRAFIKA: RAMKA Koniec>600,900,800,1000,Times New Roman,10,0,0,0,0,0")});
+    Document full(DocId::ArkuszStr2), other(DocId::ArkuszStr2), empty(DocId::ArkuszStr2);
+    full.setText(year, QStringLiteral("2025/2026"));
+    full.setText(form, QStringLiteral("Ib"));
+    full.setText(register_, QStringLiteral("to jest pole wyjustowane do obu brzegów"));
+    other.setText(year, QStringLiteral("WWWWWWWWWWWW"));
+    other.setText(form, QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"));
+    for (const bool strike : {false, true}) {
+        renderer.state.strikeEmpty = strike;
+        for (const Document *d : {&full, &other, &empty, &full, &full, &empty}) {
+            renderer.vFunRysujSwiadectwo(*d, false);
+            const QImage expected = composedFromScratch(blankPath, renderer.page(0));
+            EXPECT_TRUE(renderer.previewImage(0) == expected) << "strike " << strike;
+        }
+    }
+    EXPECT_TRUE(t.dialogs.shown.empty());
+}
+
 TEST_F(RendererTest, ACalibrationThatPlacesNothingIsReportedInsteadOfDrawingBlankPages)
 {
     const Document d(DocId::Klasa1);

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
+
 namespace cp1250 {
 
 namespace {
@@ -27,8 +29,24 @@ bool isAvailable()
 
 QString decode(const QByteArray &bytes)
 {
-    QStringDecoder dec(kName);
-    return dec(bytes);
+    // One byte is one character: a table read once from the system's decoder
+    // decodes a class file many times faster than the decoder itself.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        QByteArray all(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        QStringDecoder dec(kName);
+        const QString text = dec(all);
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = text.size() == 256 ? text[i].unicode() : char16_t(i);
+        return t;
+    }();
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (const char c : bytes)
+        *to++ = table[uchar(c)];
+    return out;
 }
 
 QByteArray encode(const QString &text, bool *ok, QChar *badChar)

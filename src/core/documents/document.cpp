@@ -175,17 +175,38 @@ void Document::vFunWczytajBlok(LineCursor &in, const StudentRecord &student)
 {
     vFunWyczyscPola();
     QString name, value;
+    const int fields = int(m_values.size());
+    int last = 0;
     while (!in.atEnd()) {
         const QString &line = in.next();
         // Only the document's own closing line ends the block: a value that
         // holds the tag cannot cut it short.
         if (line.startsWith(m_schema->closingLine))
             break;
-        if (!taggedline::split(line, &name, &value))
-            continue;
-        const int s = slot(name);
-        if (s < 0)
-            continue;
+        // Blocks are written field after field, as "\t\t<name>value": the
+        // field after the last one (or the same memo again) is tried first,
+        // read as the general split below would read it.
+        int s = -1;
+        for (const int candidate : {last, last + 1}) {
+            if (candidate >= fields)
+                break;
+            const QString &own = m_layout->objects[m_schema->objects[size_t(candidate)]].name;
+            const qsizetype n = own.size();
+            if (line.size() > n + 3 && line.startsWith(QLatin1String("\t\t<")) && line.at(n + 3) == u'>' &&
+                QStringView(line).sliced(3, n) == own && !own.contains(u'>')) {
+                s = candidate;
+                value = line.sliced(n + 4);
+                break;
+            }
+        }
+        if (s < 0) {
+            if (!taggedline::split(line, &name, &value))
+                continue;
+            s = slot(name);
+            if (s < 0)
+                continue;
+        }
+        last = s;
         if (m_schema->memo[size_t(s)]) {
             m_values[size_t(s)].append(value);
             cut(s);

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -147,6 +148,35 @@ void drawOnBaseline(QPainter &surface, QPointF baseline, const QString &text)
 
 }  // namespace
 
+namespace {
+
+// The preview pixels a rectangle of page units may reach.
+QRect previewPixels(const QRectF &units, int margin)
+{
+    const QRect r = PageRenderer::kPreviewRect;
+    const double sx = double(r.width()) / PageRenderer::kPageWidth;
+    const double sy = double(r.height()) / PageRenderer::kPageHeight;
+    const QRectF mapped(r.left() + units.left() * sx, r.top() + units.top() * sy, units.width() * sx,
+                        units.height() * sy);
+    return mapped.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+}
+
+// A line that gives every field itself: what it draws does not depend on
+// the lines before it, nor on what they drew.
+bool completeLine(const QString &line)
+{
+    CalibrationEntry a, b;
+    b.left = b.top = b.right = b.bottom = b.fontSize = b.alignment = b.bold = b.italic = b.underline = b.strikeOut = -7;
+    b.fontName = QStringLiteral("\x01");
+    if (!calibration::vFunWczytajWpisKalibracji(line, a) || !calibration::vFunWczytajWpisKalibracji(line, b))
+        return false;
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
+           a.fontName == b.fontName && a.fontSize == b.fontSize && a.alignment == b.alignment && a.bold == b.bold &&
+           a.italic == b.italic && a.underline == b.underline && a.strikeOut == b.strikeOut;
+}
+
+}  // namespace
+
 PageRenderer::PageRenderer(AppEnv &env) : m_env(env) {}
 
 PageRenderer::~PageRenderer()
@@ -184,12 +214,97 @@ void PageRenderer::stretchPicture(QPainter &painter, const QPicture &picture, co
 void PageRenderer::vFunPrzygotujStrony()
 {
     finishPictures();
+    m_direct = false;
+    m_picturesCurrent = true;
+    m_drawnDocument.reset();
     for (auto &touched : m_touched)
         touched.clear();
+    for (auto &pixels : m_drawnPixels)
+        pixels.clear();
     for (auto &layers : m_layers)
         layers.layers.clear();
     for (size_t i = 0; i < 2; ++i)
         startPicture(i, QPen(Qt::black, 1));
+}
+
+const QPicture &PageRenderer::page(int index) const
+{
+    if (!m_picturesCurrent)
+        const_cast<PageRenderer *>(this)->recordPictures();
+    return m_pictures[size_t(index)];
+}
+
+void PageRenderer::recordPictures()
+{
+    // Drawn again as the preview was drawn, into pictures: nothing shown,
+    // scrolled or touched on the way.
+    std::optional<Document> document = std::move(m_drawnDocument);
+    const QStringList lines = m_drawnLines;
+    const DrawState now = state;
+    const std::array<std::vector<QRectF>, 2> touched = m_touched;
+    const std::array<std::vector<QRect>, 2> drawnPixels = m_drawnPixels;
+    PreviewView *const view = m_view;
+    const CalibrationEntry entry = m_entry;
+    m_view = nullptr;
+    const auto bases = m_pageBase;
+    m_pageBase = {};
+    m_logging = false;
+    vFunPrzygotujStrony();
+    if (document) {
+        state = m_drawnState;
+        m_forPrinter = false;
+        drawLines(*document, lines);
+        state = now;
+    }
+    finishPictures();
+    m_touched = touched;
+    m_drawnPixels = drawnPixels;
+    m_pageBase = bases;
+    m_view = view;
+    m_entry = entry;
+}
+
+QPainter &PageRenderer::surface(size_t page)
+{
+    QPainter &painter = *m_surfaces[page];
+    if (!m_direct || painter.isActive())
+        return painter;
+    preparePreview(page);
+    painter.begin(&m_previews[page]);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Where and at what scale the page picture would be played.
+    const QRect r = kPreviewRect;
+    const double kx = 96.0 / qMax(1, m_previews[page].logicalDpiX());
+    const double ky = 96.0 / qMax(1, m_previews[page].logicalDpiY());
+    painter.translate(r.left(), r.top());
+    painter.scale(double(r.width()) / kPageWidth * kx, double(r.height()) / kPageHeight * ky);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1));
+    return painter;
+}
+
+void PageRenderer::preparePreview(size_t i)
+{
+    if (m_prepared[i])
+        return;
+    m_prepared[i] = true;
+    const DocumentType &type = *m_drawnType;
+    // A blank that cannot be read leaves what the page showed before.
+    if (int(i) < type.pages && int(i) < type.backgrounds.size()) {
+        const QString blankPath = m_env.dataPath(type.backgrounds[int(i)]);
+        if (const Background *blank = background(blankPath)) {
+            layBlank(int(i), blankPath, m_pageBase[i] ? m_pageBase[i]->layer : *blank);
+            return;
+        }
+        m_composed[i].known = false;
+    }
+    QImage &image = m_previews[i];
+    if (image.isNull()) {
+        image = previewReady(QImage(1031, 1462, QImage::Format_RGB32));
+        image.fill(Qt::white);
+        m_composed[i] = Composed();
+    }
 }
 
 void PageRenderer::startPicture(size_t i, const QPen &pen)
@@ -238,27 +353,20 @@ void PageLayers::play(QPainter &painter, const QRectF &target) const
 void PageRenderer::finishPictures()
 {
     for (auto &surface : m_surfaces) {
-        if (surface) {
+        if (surface && surface->isActive())
             surface->end();
-            surface.reset();
-        }
+        surface.reset();
     }
 }
 
 void PageRenderer::vFunPokazStrony()
 {
-    finishPictures();
     const QRectF target(kPreviewRect.left(), kPreviewRect.top(), kPreviewRect.width(), kPreviewRect.height());
     for (size_t i = 0; i < 2; ++i) {
-        QImage &image = m_previews[i];
-        if (image.isNull()) {
-            image = previewReady(QImage(1031, 1462, QImage::Format_RGB32));
-            image.fill(Qt::white);
-            m_composed[i] = Composed();
-        }
-        // A page that drew nothing leaves its image, and the view's copy, as they are.
-        if (m_touched[i].empty())
-            continue;
+        preparePreview(i);
+        if (m_surfaces[i] && m_surfaces[i]->isActive())
+            m_surfaces[i]->end();
+        const QImage &image = m_previews[i];
         const double sx = target.width() / kPageWidth;
         const double sy = target.height() / kPageHeight;
         for (const QRectF &r : m_touched[i]) {
@@ -268,11 +376,13 @@ void PageRenderer::vFunPokazStrony()
             if (!pixels.isEmpty())
                 m_composed[i].drawn.push_back(pixels);
         }
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        stretchPicture(p, m_pictures[i], target);
+        for (const QRect &r : m_drawnPixels[i]) {
+            const QRect pixels = r & image.rect();
+            if (!pixels.isEmpty())
+                m_composed[i].drawn.push_back(pixels);
+        }
     }
+    m_direct = false;
     if (m_view)
         m_view->showPages(m_previews[0], m_previews[1]);
 }
@@ -285,21 +395,11 @@ void PageRenderer::layBlank(int page, const QString &path, const Background &bla
     const QImage &b = blank.image;
     if (!next.isNull() && next.isDetached() && was.known && was.blank == path && was.generation == blank.generation &&
         next.size() == b.size() && next.format() == b.format() && next.bytesPerLine() == b.bytesPerLine()) {
-        // Only where the page drew, the rest is the blank still: per row the
-        // span from the leftmost to the rightmost pixel drawn, each copied once.
-        std::vector<std::pair<int, int>> spans(size_t(b.height()), {b.width(), -1});
+        // Only where the page drew, the rest is the blank still.
         for (const QRect &r : was.drawn) {
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                auto &span = spans[size_t(y)];
-                span.first = qMin(span.first, r.left());
-                span.second = qMax(span.second, r.right());
-            }
-        }
-        for (int y = 0; y < b.height(); ++y) {
-            const auto [left, right] = spans[size_t(y)];
-            if (right >= left)
-                std::memcpy(next.scanLine(y) + size_t(left) * 4, b.constScanLine(y) + size_t(left) * 4,
-                            size_t(right - left + 1) * 4);
+            const size_t offset = size_t(r.left()) * 4, bytes = size_t(r.width()) * 4;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(next.scanLine(y) + offset, b.constScanLine(y) + offset, bytes);
         }
     } else {
         next = b.copy();
@@ -577,18 +677,43 @@ void PageRenderer::vFunRysujRamke(CalibrationEntry &e, QPainter &surface)
     surface.setPen(previous);
 }
 
-void PageRenderer::touchedByText(QPainter &surface, bool hadText)
+void PageRenderer::touchedByText(int page, QPainter &surface, bool hadText)
 {
     const CalibrationEntry &e = m_entry;
-    // The box clips the text, its marks and the stroke of an empty one.
-    QRectF box = QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)).normalized();
-    box |= QRectF(QPointF(e.left, e.bottom - 12), QPointF(e.right, e.bottom - 8)).normalized();
-    if (hadText && e.alignment == 3) {
-        // Justified words are not clipped and may run out on either side.
-        const double cell = 2.0 * entryFont(e).pixelSize();
-        box = QRectF(QPointF(-kPageWidth, box.top() - cell), QPointF(2 * kPageWidth, box.bottom() + cell));
+    if (state.formattingMode) {
+        // The red mark of a selected field lies round its box.
+        const QRectF box = QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)).normalized();
+        touched(surface, box.adjusted(-2, -2, 2, 2));
     }
-    touched(surface, box.adjusted(-2, -2, 2, 2));
+    if (hadText) {
+        touchedPixels(page, textPixels(surface, e));
+    } else if (state.strikeEmpty) {
+        touchedPixels(page, previewPixels(QRectF(QPointF(e.left, e.bottom - 10), QPointF(e.right, e.bottom - 10))
+                                              .normalized()
+                                              .adjusted(-0.5, -0.5, 0.5, 0.5),
+                                          0));
+    }
+}
+
+QRect PageRenderer::textPixels(QPainter &surface, const CalibrationEntry &e) const
+{
+    const QFont font = entryFont(e);
+    const QFontMetrics metrics(font, surface.device());
+    const int top = e.bottom - metrics.height() - e.fontSize / 4;
+    if (e.alignment == 3) {
+        // Justified words are not clipped: they may run out on either side,
+        // on the line's baseline.
+        const double baseline = top + metrics.ascent();
+        const double reach = metrics.height();
+        return previewPixels(QRectF(QPointF(-kPageWidth, baseline - reach), QPointF(2 * kPageWidth, baseline + reach)), 1);
+    }
+    // Anything else is clipped to its box.
+    return previewPixels(QRectF(QPointF(e.left, top), QPointF(e.right, e.bottom)).normalized(), 0);
+}
+
+void PageRenderer::touchedPixels(int page, const QRect &pixels)
+{
+    m_drawnPixels[size_t(page)].push_back(pixels);
 }
 
 bool PageRenderer::drawLine(const Document &document, const QString &line)
@@ -596,36 +721,56 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
     if (!calibration::vFunWczytajWpisKalibracji(line, m_entry))
         return false;
     const Dispatch &d = dispatchFor(document.id());
-    QPainter &first = *m_surfaces[0];
     for (const QString &graphic : d.graphics) {
         const bool hit = d.graphicsByName ? m_entry.name.contains(graphic) : line.contains(graphic);
         if (!hit)
             continue;
+        const bool frame = graphic != kEagle && graphic != kSeal && graphic != kPhotoSeal;
+        const QRectF box = QRectF(QPointF(m_entry.left, m_entry.top), QPointF(m_entry.right, m_entry.bottom)).normalized();
+        if (frame && inBase(0))
+            continue;
+        QPainter &first = surface(0);
         if (graphic == kEagle)
             vFunRysujOrzelka(m_entry, first);
         else if (graphic == kSeal || graphic == kPhotoSeal)
             vFunRysujPieczatke(m_entry, first);
         else
             vFunRysujRamke(m_entry, first);
-        // "m.p." is centred in the box, which a small box does not hold.
-        touched(first, QRectF(QPointF(m_entry.left, m_entry.top), QPointF(m_entry.right, m_entry.bottom))
-                           .normalized()
-                           .adjusted(-20, -20, 20, 20));
+        if (frame) {
+            const QRect pixels = previewPixels(box.adjusted(-0.5, -0.5, 0.5, 0.5), 0);
+            touchedPixels(0, pixels);
+            if (m_logging)
+                logPainted(0, true, pixels);
+        } else if (state.formattingMode) {
+            // On the preview only its mark: "m.p." is printed only.
+            touched(first, box.adjusted(-20, -20, 20, 20));
+        }
     }
     for (const QString &pattern : d.patterns) {
         if (!m_entry.name.contains(pattern))
             continue;
         const int page = pattern.contains(QLatin1String("_STR2_")) ? 1 : 0;
-        QPainter &surface = *m_surfaces[size_t(page)];
+        QPainter &surface = this->surface(size_t(page));
         const CalibrationEntry &e = m_entry;
         if (pattern.endsWith(QLatin1String("LINIA_Z_KROPEK"))) {
             vFunRysujLinieZKropek(m_entry, surface);
-            // The run of dots may end a few units past the right edge.
-            touched(surface, QRectF(QPointF(qMin(e.left, e.right) - 2, e.bottom - 24),
-                                    QPointF(qMax(e.left, e.right) + 8, e.bottom + 24)));
+            if (state.formattingMode)
+                touched(surface, QRectF(QPointF(e.left, e.bottom - 4), QPointF(e.right, e.bottom + 4)).normalized().adjusted(-2, -2, 2, 2));
+            if (e.right > e.left) {
+                const QRect pixels = dotsPixels(surface, e);
+                touchedPixels(page, pixels);
+                if (m_logging)
+                    logPainted(page, false, pixels);
+            }
         } else if (pattern.endsWith(QLatin1String("_RAMKA"))) {
+            const QRectF box = QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)).normalized();
+            if (inBase(page))
+                break;
             vFunRysujRamke(m_entry, surface);
-            touched(surface, QRectF(QPointF(e.left, e.top), QPointF(e.right, e.bottom)).normalized().adjusted(-2, -2, 2, 2));
+            const QRect pixels = previewPixels(box.adjusted(-0.5, -0.5, 0.5, 0.5), 0);
+            touchedPixels(page, pixels);
+            if (m_logging)
+                logPainted(page, true, pixels);
         } else if (pattern == QLatin1String("_DATA_MEMO")) {
             // One entry per printed line: the memo's name plus one character.
             const QString memo = m_entry.name.chopped(1);
@@ -640,7 +785,8 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
             const QStringList lines = document.memoLines(memo);
             const QString text = m_memoLine < lines.size() ? lines[m_memoLine] : QString();
             vFunRysujTekst(m_entry, text, surface);
-            touchedByText(surface, !text.isEmpty());
+            touchedByText(page, surface, !text.isEmpty());
+            logText(page, surface);
         } else {
             // An entry that names no object of the document draws nothing.
             if (!document.layout().find(m_entry.name))
@@ -654,43 +800,165 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
                     break;
             }
             vFunRysujTekst(m_entry, text, surface);
-            touchedByText(surface, !text.isEmpty());
+            touchedByText(page, surface, !text.isEmpty());
+            logText(page, surface);
         }
         break;
     }
     return true;
 }
 
+
+bool PageRenderer::inBase(int page) const
+{
+    const BaseLayer *base = m_pageBase[size_t(page)];
+    return base && m_lineIndex < qsizetype(base->inBase.size()) && base->inBase[size_t(m_lineIndex)];
+}
+
+void PageRenderer::logPainted(int page, bool frame, const QRect &pixels)
+{
+    const bool movable = frame && completeLine(m_line);
+    m_painted.push_back(Painted{m_lineIndex, page, movable, pixels});
+}
+
+void PageRenderer::logText(int page, QPainter &surface)
+{
+    if (!m_logging)
+        return;
+    // What the field may draw with any text, or with none.
+    const CalibrationEntry &e = m_entry;
+    logPainted(page, false, textPixels(surface, e));
+    if (state.strikeEmpty)
+        logPainted(page, false,
+                   previewPixels(QRectF(QPointF(e.left, e.bottom - 10), QPointF(e.right, e.bottom - 10))
+                                     .normalized()
+                                     .adjusted(-0.5, -0.5, 0.5, 0.5),
+                                 0));
+}
+
+QRect PageRenderer::dotsPixels(QPainter &surface, const CalibrationEntry &e) const
+{
+    // The run of dots as it was drawn: dot i starts 6 units after dot i - 1
+    // on the baseline, each with the ink of one dot.
+    QFont dots(surface.font().family());
+    dots.setPixelSize(qRound(14 * 96.0 / 72.0));
+    dots.setKerning(false);
+    const QRectF ink = QFontMetricsF(dots, surface.device()).boundingRect(u'.');
+    const double baseline = e.bottom - 14 + QFontMetrics(dots, surface.device()).ascent();
+    const int count = (e.right - e.left + 5) / 6;
+    const QRectF run(QPointF(e.left + ink.left() - 1, baseline + ink.top() - 1),
+                     QPointF(e.left + 6.0 * (count - 1) + ink.right() + 1, baseline + ink.bottom() + 1));
+    return previewPixels(run, 1);
+}
+
+const PageRenderer::BaseLayer *PageRenderer::findBase(int page, const QString &blankPath, const Background &blank)
+{
+    const DocId id = m_drawnType->id;
+    for (auto b = m_bases.begin(); b != m_bases.end(); ++b) {
+        if (b->id == id && b->page == page && b->blankPath == blankPath && b->blankGeneration == blank.generation &&
+            b->strikeEmpty == state.strikeEmpty && b->lines == m_drawnLines) {
+            m_bases.splice(m_bases.begin(), m_bases, b);
+            return &m_bases.front();
+        }
+    }
+    return nullptr;
+}
+
+void PageRenderer::buildBase(int page, const QString &blankPath, const Background &blank)
+{
+    BaseLayer base;
+    base.id = m_drawnType->id;
+    base.page = page;
+    base.lines = m_drawnLines;
+    base.blankPath = blankPath;
+    base.blankGeneration = blank.generation;
+    base.strikeEmpty = state.strikeEmpty;
+    base.inBase.assign(size_t(m_drawnLines.size()), false);
+    // A frame goes under everything only where nothing drawn before it
+    // (that stays on top) can reach: the pixels are then the same in
+    // either order.
+    std::vector<QRect> above;
+    bool any = false;
+    for (const Painted &p : m_painted) {
+        if (p.page != page)
+            continue;
+        const bool reached = std::any_of(above.begin(), above.end(), [&](const QRect &r) { return r.intersects(p.pixels); });
+        if (p.movable && !reached) {
+            base.inBase[size_t(p.line)] = true;
+            any = true;
+        } else {
+            above.push_back(p.pixels);
+        }
+    }
+    base.layer.size = blank.size;
+    base.layer.modified = blank.modified;
+    base.layer.generation = nextGeneration();
+    base.layer.image = blank.image;
+    if (any) {
+        base.layer.image = blank.image.copy();
+        QPainter painter(&base.layer.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QRect r = kPreviewRect;
+        const double kx = 96.0 / qMax(1, base.layer.image.logicalDpiX());
+        const double ky = 96.0 / qMax(1, base.layer.image.logicalDpiY());
+        painter.translate(r.left(), r.top());
+        painter.scale(double(r.width()) / kPageWidth * kx, double(r.height()) / kPageHeight * ky);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::black, 1));
+        for (qsizetype i = 0; i < m_drawnLines.size(); ++i) {
+            CalibrationEntry e;
+            if (base.inBase[size_t(i)] && calibration::vFunWczytajWpisKalibracji(m_drawnLines[i], e))
+                vFunRysujRamke(e, painter);
+        }
+    }
+    m_bases.push_front(std::move(base));
+    // Each kept base holds a whole page image.
+    while (m_bases.size() > 4)
+        m_bases.pop_back();
+}
+
+bool PageRenderer::drawLines(const Document &document, const QStringList &lines)
+{
+    m_previousMemo.clear();
+    m_memoLine = 0;
+    int placed = 0;
+    for (m_lineIndex = 0; m_lineIndex < lines.size(); ++m_lineIndex) {
+        m_line = lines[m_lineIndex];
+        placed += drawLine(document, m_line) ? 1 : 0;
+    }
+    m_line.clear();
+    if (placed > 0)
+        return true;
+    // Blank pages would waste numbered forms.
+    m_env.vFunZglosBlad(QStringLiteral("Plik kalibracji\n") + m_env.dataPath(document.type().calibrationFile) +
+                        QStringLiteral("\njest pusty lub uszkodzony: nie podaje położenia żadnego pola.\n"
+                                       "Przywróć oryginalne ustawienia formatowania tego dokumentu."));
+    return false;
+}
+
 bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter)
 {
     m_forPrinter = forPrinter;
-    m_previousMemo.clear();
-    m_memoLine = 0;
-    vFunPrzygotujStrony();
     const DocumentType &type = document.type();
     const QString path = m_env.dataPath(type.calibrationFile);
     QStringList lines;
     if (!linefile::read(path, &lines)) {
+        vFunPrzygotujStrony();
         m_env.vFunZglosBlad(QStringLiteral("Funkcja: vFunRysujSwiadectwo()\n\nBłąd podczas próby otwarcia pliku do "
                                            "odczytu\n") +
                             path + QStringLiteral("\nKod błędu :") + QString::number(platform::lastErrorCode()));
         finishPictures();
         return false;
     }
-    int placed = 0;
-    for (const QString &line : lines)
-        placed += drawLine(document, line) ? 1 : 0;
-    if (placed == 0) {
-        // Blank pages would waste numbered forms.
-        m_env.vFunZglosBlad(QStringLiteral("Plik kalibracji\n") + path +
-                            QStringLiteral("\njest pusty lub uszkodzony: nie podaje położenia żadnego pola.\n"
-                                           "Przywróć oryginalne ustawienia formatowania tego dokumentu."));
-        finishPictures();
-        return false;
-    }
-    if (m_view)
-        m_view->setSecondPageVisible(type.pages == 2);
     if (forPrinter) {
+        vFunPrzygotujStrony();
+        if (!drawLines(document, lines)) {
+            finishPictures();
+            return false;
+        }
+        if (m_view)
+            m_view->setSecondPageVisible(type.pages == 2);
         finishPictures();
         if (m_layered) {
             for (size_t i = 0; i < 2; ++i) {
@@ -700,14 +968,56 @@ bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
         }
         return true;
     }
-    // A blank that cannot be read leaves what the page showed before.
-    for (int i = 0; i < type.pages && i < type.backgrounds.size(); ++i) {
-        const QString blankPath = m_env.dataPath(type.backgrounds[i]);
-        if (const Background *blank = background(blankPath))
-            layBlank(i, blankPath, *blank);
-        else
-            m_composed[size_t(i)].known = false;
+    // The preview is painted straight onto its images; the pictures for
+    // paper are drawn only if asked for.
+    finishPictures();
+    for (auto &touched : m_touched)
+        touched.clear();
+    for (auto &pixels : m_drawnPixels)
+        pixels.clear();
+    for (auto &layers : m_layers)
+        layers.layers.clear();
+    for (auto &surface : m_surfaces) {
+        if (!surface)
+            surface = std::make_unique<QPainter>();
     }
+    m_direct = true;
+    m_prepared = {};
+    m_drawnType = &type;
+    m_drawnDocument.reset();
+    m_picturesCurrent = false;
+    m_pageBase = {};
+    m_painted.clear();
+    m_logging = false;
+    m_drawnLines = lines;
+    std::array<const Background *, 2> blanks{};
+    std::array<QString, 2> blankPaths;
+    // The selected object is marked in red over and under its neighbours:
+    // the formatting dialog draws every object in its place.
+    for (int i = 0; i < type.pages && i < type.backgrounds.size() && !state.formattingMode; ++i) {
+        blankPaths[size_t(i)] = m_env.dataPath(type.backgrounds[i]);
+        blanks[size_t(i)] = background(blankPaths[size_t(i)]);
+        if (blanks[size_t(i)])
+            m_pageBase[size_t(i)] = findBase(i, blankPaths[size_t(i)], *blanks[size_t(i)]);
+        m_logging = m_logging || (blanks[size_t(i)] && !m_pageBase[size_t(i)]);
+    }
+    const bool drawn = drawLines(document, lines);
+    m_logging = false;
+    if (!drawn) {
+        m_direct = false;
+        m_pageBase = {};
+        return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (blanks[size_t(i)] && !m_pageBase[size_t(i)])
+            buildBase(i, blankPaths[size_t(i)], *blanks[size_t(i)]);
+    }
+    m_painted.clear();
+    if (m_view)
+        m_view->setSecondPageVisible(type.pages == 2);
+    m_drawnDocument.emplace(document);
+    m_drawnState = state;
     vFunPokazStrony();
+    m_pageBase = {};
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/document.h"
 #include "core/render/calibration.h"
 
 #include <QDateTime>
@@ -8,12 +9,13 @@
 #include <QString>
 
 #include <array>
+#include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AppEnv;
-class Document;
 class QPainter;
 class QSvgRenderer;
 
@@ -83,7 +85,9 @@ public:
     // (a black outline round white), and shows them: blank until the next drawing.
     void blankPreviews();
 
-    const QPicture &page(int index) const { return m_pictures[size_t(index)]; }
+    // The page as a picture for paper; after a preview drawing it is recorded
+    // only when asked for.
+    const QPicture &page(int index) const;
     // Drawing for paper into layers (page() then stays empty): the seal goes
     // between them as the image that playing the picture would give.
     void setLayered(bool layered) { m_layered = layered; }
@@ -117,10 +121,20 @@ private:
     const Background *background(const QString &path);
     // What the entry just drawn may have touched on its page, for the preview.
     void touched(QPainter &surface, const QRectF &pageUnits);
-    void touchedByText(QPainter &surface, bool hadText);
+    void touchedByText(int page, QPainter &surface, bool hadText);
+    // Preview pixels the entry just drawn painted on, exactly.
+    void touchedPixels(int page, const QRect &pixels);
+    QRect textPixels(QPainter &surface, const CalibrationEntry &e) const;
+    QRect dotsPixels(QPainter &surface, const CalibrationEntry &e) const;
     void layBlank(int page, const QString &path, const Background &blank);
     void startPicture(size_t page, const QPen &pen);
     void layImage(QPainter &surface, const QRect &rect, const QImage &image);
+    // The painter of a page: for the preview it paints straight onto the
+    // page's image, which gets its blank when first painted on.
+    QPainter &surface(size_t page);
+    void preparePreview(size_t page);
+    void recordPictures();
+    bool drawLines(const Document &document, const QStringList &lines);
 
     // A blank decoded for the preview, and the file it came from as it was then.
     struct Background
@@ -146,6 +160,48 @@ private:
     bool m_forPrinter = false;
     CalibrationEntry m_entry;
     std::array<QPicture, 2> m_pictures;
+    // A page's blank with the frames already on it that no earlier text can
+    // touch: a click then wipes and draws only the rest. Kept for the last
+    // few pages shown, rebuilt when the calibration or the blank changes.
+    struct BaseLayer
+    {
+        DocId id{};
+        int page = 0;
+        QStringList lines;
+        QString blankPath;
+        quint64 blankGeneration = 0;
+        bool strikeEmpty = false;  // empty fields' strokes may reach frames
+        std::vector<bool> inBase;  // per calibration line
+        Background layer;
+    };
+    // What a drawing may paint, as the base layer judges it.
+    struct Painted
+    {
+        qsizetype line = 0;
+        int page = 0;
+        bool movable = false;  // a frame whose line sets every field itself
+        QRect pixels;          // preview pixels it may reach
+    };
+    void logPainted(int page, bool frame, const QRect &pixels);
+    void logText(int page, QPainter &surface);
+    bool inBase(int page) const;
+    void buildBase(int page, const QString &blankPath, const Background &blank);
+    const BaseLayer *findBase(int page, const QString &blankPath, const Background &blank);
+    std::list<BaseLayer> m_bases;  // newest first
+    std::array<const BaseLayer *, 2> m_pageBase{};
+    std::vector<Painted> m_painted;
+    bool m_logging = false;
+    qsizetype m_lineIndex = 0;
+    QString m_line;
+
+    // What the last preview drew, to record its pictures from when asked.
+    std::optional<Document> m_drawnDocument;
+    QStringList m_drawnLines;
+    DrawState m_drawnState;
+    bool m_picturesCurrent = true;
+    bool m_direct = false;  // the surfaces paint the preview images
+    const DocumentType *m_drawnType = nullptr;
+    std::array<bool, 2> m_prepared{};
     bool m_layered = false;
     std::array<PageLayers, 2> m_layers;
     std::array<std::unique_ptr<QPainter>, 2> m_surfaces;
@@ -157,6 +213,7 @@ private:
     std::array<QImage, 2> m_spares;
     std::array<Composed, 2> m_spareComposed;
     std::array<std::vector<QRectF>, 2> m_touched;  // page units, this drawing
+    std::array<std::vector<QRect>, 2> m_drawnPixels;  // preview pixels, this drawing
     std::map<QString, Background> m_backgrounds;  // by path
     // The seal and the eagle, decoded once for every page that prints them
     // and again only when the file changes.
