@@ -242,7 +242,7 @@ struct Reading
 
     // A class file changed since it was scanned, or a calibration that
     // places nothing (blank pages): false, and unreadable set.
-    bool drawStudent(int index, StudentPages &pages)
+    bool readStudent(int index)
     {
         QByteArray entry;
         if (!readWell(reader->entryAt(entries[size_t(index)], &entry), *reader, path, err)) {
@@ -250,14 +250,35 @@ struct Reading
             return false;
         }
         classFile->readEntryAt(entry, 0);
+        return true;
+    }
+    bool drawStudent(int index, StudentPages &pages)
+    {
+        if (!readStudent(index))
+            return false;
         if (!renderer->vFunRysujSwiadectwo(documents[type->id], true)) {
             unreadable = true;
             return false;
         }
-        for (int page = 0; page < type->pages; ++page) {
+        for (int page = 0; page < type->pages; ++page)
             pages.pages[page] = renderer->page(page);
-            pages.layers[page] = renderer->layers(page);
+        return true;
+    }
+    // The same, drawn straight onto the PDF's pages as they are written.
+    bool paperStudent(int index, StudentPages &pages)
+    {
+        if (!readStudent(index))
+            return false;
+        if (!renderer->beginPaper(documents[type->id])) {
+            unreadable = true;
+            return false;
         }
+        pages.paint = [this](QPainter &painter, int page, const QRectF &target) {
+            if (renderer->drawPaperPage(page, painter, target))
+                return true;
+            unreadable = true;
+            return false;
+        };
         return true;
     }
 };
@@ -365,11 +386,9 @@ int exportPdf(const Options &o, Platform &platform, QTextStream &out, QTextStrea
     // The same geometry as on paper, one-page shortening included; each
     // student is drawn as its sheets are written.
     r->choice.pdfPath = o.output;
-    // The seal kept out of the pictures: one image in the whole file.
-    r->renderer->setLayered(true);
     SheetPrinter printer;
     const bool ok = printer.exportPdf(r->choice, r->type->pages, int(r->entries.size()),
-                                      [&r](int student, StudentPages &pages) { return r->drawStudent(student, pages); });
+                                      [&r](int student, StudentPages &pages) { return r->paperStudent(student, pages); });
     if (r->unreadable)
         return kUnreadable;
     if (!ok) {

@@ -3,6 +3,8 @@
 #include "recordingdevice.h"
 #include "testenv.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -525,7 +527,7 @@ TEST_F(RendererTest, ABlankReplacedOnDiskShowsAtTheNextDrawing)
     EXPECT_TRUE(t.dialogs.shown.empty());
 }
 
-TEST_F(RendererTest, LayersKeepTheSealOutOfThePicturesAndPlayAsTheWholePicture)
+TEST_F(RendererTest, DrawnStraightForPaperEachPageIsItsPictureWithTheSealOneImage)
 {
     // Texts before and after the seal, over it and round it, on both pages.
     calibrate(DocId::Klasa1, {QStringLiteral("<%1>100,0,800,300,Times New Roman,40,0,1,0,0,0").arg(kName),
@@ -553,25 +555,30 @@ TEST_F(RendererTest, LayersKeepTheSealOutOfThePicturesAndPlayAsTheWholePicture)
     };
     ASSERT_TRUE(renderer.vFunRysujSwiadectwo(d, true));
     const QPicture whole[] = {renderer.page(0), renderer.page(1)};
-    renderer.setLayered(true);
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(renderer.vFunRysujSwiadectwo(d, true));
+        ASSERT_TRUE(renderer.beginPaper(d));
         for (int i = 0; i < 2; ++i) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", page " << i + 1);
-            const PageLayers &layers = renderer.layers(i);
-            ASSERT_EQ(layers.layers.size(), i == 0 ? 2u : 1u);
-            for (const PageLayers::Layer &layer : layers.layers)
-                EXPECT_TRUE(RecordingDevice::play(layer.picture)->images.empty());
-            EXPECT_TRUE(renderer.page(i).isNull());
             const QImage expected = sheet([&](QPainter &p) { PageRenderer::stretchPicture(p, whole[i], target); });
-            const QImage got = sheet([&](QPainter &p) { layers.play(p, target); });
+            const QImage got = sheet([&](QPainter &p) { EXPECT_TRUE(renderer.drawPaperPage(i, p, target)); });
             EXPECT_TRUE(got == expected);
         }
     }
-    // Every page draws the one image decoded for the run.
-    const qint64 key = renderer.layers(0).layers[0].image.cacheKey();
-    renderer.vFunRysujSwiadectwo(d, true);
-    EXPECT_EQ(renderer.layers(0).layers[0].image.cacheKey(), key);
-    EXPECT_EQ(renderer.layers(0).layers[0].rect, QRectF(50, 250, 300, 300));
+    // Pages of many students in one file hold the seal once.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        QPainter p(&writer);
+        for (int student = 0; student < 3; ++student) {
+            ASSERT_TRUE(renderer.beginPaper(d));
+            for (int i = 0; i < 2; ++i) {
+                if (student + i > 0)
+                    writer.newPage();
+                EXPECT_TRUE(renderer.drawPaperPage(i, p, QRectF(0, 0, writer.width(), writer.height())));
+            }
+        }
+    }
+    EXPECT_EQ(pdf.data().count("/Subtype /Image"), 1);
     EXPECT_TRUE(t.dialogs.shown.empty());
 }

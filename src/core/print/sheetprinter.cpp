@@ -110,15 +110,16 @@ bool SheetPrinter::checkMargins(const PrintChoice &choice, int pages)
     return true;
 }
 
-void SheetPrinter::draw(QPainter &painter, const StudentPages &student, int page, const QRect &rect,
+bool SheetPrinter::draw(QPainter &painter, const StudentPages &student, int page, const QRect &rect,
                         QPoint offset) const
 {
     if (drawSide)
         drawSide(painter, page, rect, offset);
-    else if (!student.layers[page].isEmpty())
-        student.layers[page].play(painter, QRectF(rect.left(), rect.top(), rect.width(), rect.height()));
+    else if (student.paint)
+        return student.paint(painter, page, QRectF(rect.left(), rect.top(), rect.width(), rect.height()));
     else
         stretchIntoDeviceRect(painter, student.pages[page], rect);
+    return true;
 }
 
 bool SheetPrinter::reportProgress(int done, int total)
@@ -178,13 +179,17 @@ bool SheetPrinter::toPdf(const PrintChoice &choice, int pages, int count, const 
         if (!source(s, student))
             return false;
         for (int page = 0; page < pages; ++page) {
+            bool drawn = true;
             const auto side = [&](QPainter &painter, const QRect &rect) {
-                draw(painter, student, page, rect, QPoint());
+                drawn = draw(painter, student, page, rect, QPoint());
             };
             if (!pdf.addPage(geometryOf(choice, page, pages == 1), side)) {
                 m_error = QStringLiteral("Nie można zapisać pliku %1: %2").arg(choice.pdfPath, pdf.error());
                 return false;
             }
+            // Told by whoever drew it; the file is not written.
+            if (!drawn)
+                return false;
         }
         if (!reportProgress(s + 1, total))
             return false;

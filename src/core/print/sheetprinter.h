@@ -16,11 +16,12 @@
 class QPainter;
 class QPrinter;
 
-// One student's drawn pages: as pictures, or as layers where those are drawn.
+// One student's drawn pages: as pictures, or drawn straight onto the
+// output when paint is set (false: the page could not be drawn).
 struct StudentPages
 {
     QPicture pages[2];
-    PageLayers layers[2];
+    std::function<bool(QPainter &painter, int page, const QRectF &target)> paint;
 };
 
 // Prints the page pictures of one document for one or many students onto
@@ -82,7 +83,7 @@ private:
     bool toQueue(const PrintChoice &choice, int pages, const std::vector<StudentPages> &students);
     bool checkMargins(const PrintChoice &choice, int pages);
     bool reportProgress(int done, int total);
-    void draw(QPainter &painter, const StudentPages &student, int page, const QRect &rect, QPoint offset) const;
+    bool draw(QPainter &painter, const StudentPages &student, int page, const QRect &rect, QPoint offset) const;
 
     QString m_error;
     bool m_cancelled = false;

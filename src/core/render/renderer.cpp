@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -115,22 +116,69 @@ quint64 nextGeneration()
 // it, laid out with the font's fractional ascent: recorded as is, the text
 // would land up to half a unit off on screen and on paper. Underline and
 // strike-out are drawn here, at the baseline the text really gets.
-void drawOnBaseline(QPainter &surface, QPointF baseline, const QString &text)
+}  // namespace
+
+// Texts laid out as playing a page picture lays them out, with the advances
+// of the device pictures are measured on. The same texts come back on every
+// student's page (labels, runs of dots): each is shaped once.
+struct PageRenderer::TextLayouts
+{
+    QPicture device;
+    std::map<std::pair<QString, QString>, std::unique_ptr<QTextLayout>> laidOut;  // by font key and text
+
+    const QTextLayout &of(const QString &text, const QFont &font)
+    {
+        const QString key = font.key() + u'|' + QString::number(font.letterSpacing()) + u'|' +
+                            QString::number(int(font.letterSpacingType())) + u'|' + QString::number(font.kerning());
+        auto &slot = laidOut[{key, text}];
+        if (!slot) {
+            // Bounded: the variable texts of a large class would pile up.
+            if (laidOut.size() > 4096) {
+                laidOut.clear();
+                return of(text, font);
+            }
+            slot = std::make_unique<QTextLayout>(text, font, &device);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            option.setTextDirection(Qt::LeftToRight);
+            slot->setTextOption(option);
+            slot->beginLayout();
+            slot->createLine().setLineWidth(1);
+            slot->endLayout();
+        }
+        return *slot;
+    }
+};
+
+namespace {
+
+// With layouts, the text is laid out as a page picture would play it,
+// wherever it is drawn.
+void drawOnBaseline(QPainter &surface, QPointF baseline, const QString &text,
+                    PageRenderer::TextLayouts *layouts = nullptr)
 {
     const QFont font = surface.font();
     const QFontMetricsF metrics(font);
     QPointF recorded = baseline;
     if (surface.device() && surface.device()->devType() == QInternal::Picture)
         recorded.ry() += QFontMetrics(font).ascent() - metrics.ascent();
+    const auto put = [&](const QFont &f) {
+        if (!layouts) {
+            surface.drawText(recorded, text);
+            return;
+        }
+        const QTextLayout &layout = layouts->of(text, f);
+        layout.draw(&surface, QPointF(recorded.x(), recorded.y() - layout.lineAt(0).ascent()));
+    };
     if (!font.underline() && !font.strikeOut()) {
-        surface.drawText(recorded, text);
+        put(font);
         return;
     }
     QFont plain = font;
     plain.setUnderline(false);
     plain.setStrikeOut(false);
     surface.setFont(plain);
-    surface.drawText(recorded, text);
+    put(plain);
     surface.setFont(font);
     const QPen pen = surface.pen();
     surface.setPen(QPen(pen.color(), metrics.lineWidth(), Qt::SolidLine, Qt::FlatCap));
@@ -221,8 +269,6 @@ void PageRenderer::vFunPrzygotujStrony()
         touched.clear();
     for (auto &pixels : m_drawnPixels)
         pixels.clear();
-    for (auto &layers : m_layers)
-        layers.layers.clear();
     for (size_t i = 0; i < 2; ++i)
         startPicture(i, QPen(Qt::black, 1));
 }
@@ -266,6 +312,8 @@ void PageRenderer::recordPictures()
 
 QPainter &PageRenderer::surface(size_t page)
 {
+    if (m_paper)
+        return *m_paperSurfaces[page];
     QPainter &painter = *m_surfaces[page];
     if (!m_direct || painter.isActive())
         return painter;
@@ -319,35 +367,6 @@ void PageRenderer::startPicture(size_t i, const QPen &pen)
     // picture would then draw with whatever pen its player holds.
     m_surfaces[i]->setPen(Qt::NoPen);
     m_surfaces[i]->setPen(pen);
-}
-
-void PageRenderer::layImage(QPainter &surface, const QRect &rect, const QImage &image)
-{
-    for (size_t i = 0; i < 2; ++i) {
-        if (m_surfaces[i].get() != &surface)
-            continue;
-        // The same painter goes on in a new picture: callers hold it.
-        const QPen pen = surface.pen();
-        const QFont font = surface.font();
-        surface.end();
-        m_layers[i].layers.push_back(PageLayers::Layer{std::move(m_pictures[i]), image, QRectF(rect)});
-        startPicture(i, pen);
-        surface.setFont(font);
-    }
-}
-
-void PageLayers::play(QPainter &painter, const QRectF &target) const
-{
-    for (const Layer &layer : layers) {
-        PageRenderer::stretchPicture(painter, layer.picture, target);
-        if (layer.image.isNull())
-            continue;
-        painter.save();
-        painter.translate(target.topLeft());
-        painter.scale(target.width() / PageRenderer::kPageWidth, target.height() / PageRenderer::kPageHeight);
-        painter.drawImage(layer.rect, layer.image, QRectF(layer.image.rect()));
-        painter.restore();
-    }
 }
 
 void PageRenderer::finishPictures()
@@ -455,10 +474,12 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
     if (hasText) {
         const QFont font = entryFont(e);
         surface.setFont(font);
-        const QFontMetrics metrics(font, surface.device());
+        const QFontMetrics metrics(font, metricsDevice(surface));
         // Only left, right and bottom place a text: its top follows from the
         // font's cell in whole units, as the calibrations were measured.
         e.top = e.bottom - metrics.height() - e.fontSize / 4;
+        if (&surface == m_mute)
+            return;
         if (e.alignment == 3) {
             vFunRysujTekstJustowany(surface, QRect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1)), text);
         } else {
@@ -469,7 +490,7 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
             const QStringList lines = text.split(u'\n');
             // Widths as the text is laid out on every device, not rounded to
             // screen pixels, so that a line ends exactly at its right edge.
-            const QFontMetricsF layout(font, surface.device());
+            const QFontMetricsF layout(font, metricsDevice(surface));
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 const QString &line = lines[i];
                 // Measuring shapes the line once more: only where it places it.
@@ -478,7 +499,8 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
                     x = e.right - layout.horizontalAdvance(line);
                 else if (e.alignment != 0)
                     x = e.left + (e.right - e.left - layout.horizontalAdvance(line)) / 2;
-                drawOnBaseline(surface, QPointF(x, e.top + metrics.ascent() + i * metrics.height()), line);
+                drawOnBaseline(surface, QPointF(x, e.top + metrics.ascent() + i * metrics.height()), line,
+                               m_layouts);
             }
             surface.restore();
         }
@@ -501,9 +523,11 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
 
 void PageRenderer::vFunRysujTekstJustowany(QPainter &surface, const QRect &rect, QString text)
 {
-    const double baseline = rect.top() + QFontMetrics(surface.font(), surface.device()).ascent();
-    const QFontMetricsF metrics(surface.font(), surface.device());
-    auto put = [&](double x, const QString &piece) { drawOnBaseline(surface, QPointF(x, baseline), piece); };
+    const double baseline = rect.top() + QFontMetrics(surface.font(), metricsDevice(surface)).ascent();
+    const QFontMetricsF metrics(surface.font(), metricsDevice(surface));
+    auto put = [&](double x, const QString &piece) {
+        drawOnBaseline(surface, QPointF(x, baseline), piece, m_layouts);
+    };
     const int gaps = int(text.count(u' '));
     if (gaps < 5) {
         put(rect.left(), text);
@@ -528,6 +552,8 @@ void PageRenderer::vFunRysujTekstJustowany(QPainter &surface, const QRect &rect,
 
 void PageRenderer::vFunRysujLinieZKropek(CalibrationEntry &e, QPainter &surface)
 {
+    if (&surface == m_mute)
+        return;
     if (highlighted(e)) {
         const QPen pen = surface.pen();
         surface.setPen(QPen(Qt::red, pen.widthF()));
@@ -544,11 +570,11 @@ void PageRenderer::vFunRysujLinieZKropek(CalibrationEntry &e, QPainter &surface)
     // One run of dots, spaced so that each starts six units after the one
     // before: the same places as dot by dot, at a fraction of the cost.
     const int count = (e.right - e.left + 5) / 6;
-    const double advance = QFontMetricsF(dots, surface.device()).horizontalAdvance(u'.');
+    const double advance = QFontMetricsF(dots, metricsDevice(surface)).horizontalAdvance(u'.');
     dots.setLetterSpacing(QFont::AbsoluteSpacing, 6.0 - advance);
     surface.setFont(dots);
-    const QFontMetrics metrics(dots, surface.device());
-    drawOnBaseline(surface, QPointF(e.left, e.bottom - 14 + metrics.ascent()), QString(count, u'.'));
+    const QFontMetrics metrics(dots, metricsDevice(surface));
+    drawOnBaseline(surface, QPointF(e.left, e.bottom - 14 + metrics.ascent()), QString(count, u'.'), m_layouts);
     surface.setFont(previous);
 }
 
@@ -618,13 +644,14 @@ void PageRenderer::vFunRysujPieczatke(CalibrationEntry &e, QPainter &surface)
 {
     const QRect rect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1));
     markGraphic(e, surface);
-    if (!m_forPrinter)
+    if (!m_forPrinter || &surface == m_mute)
         return;
     const QString path = m_env.dataPath(QStringLiteral("grafika\\m_p.bmp"));
     if (graphicFileMissing(path))
         return;
-    if (m_layered)
-        layImage(surface, rect, graphic(path, false).played);
+    if (m_paper)
+        // As a picture holding it would play it, one image for every page of the file.
+        surface.drawImage(QRectF(rect), graphic(path, false).played, QRectF(graphic(path, false).played.rect()));
     else
         surface.drawImage(rect, graphic(path, false).image);
     const QFont previous = surface.font();
@@ -633,19 +660,19 @@ void PageRenderer::vFunRysujPieczatke(CalibrationEntry &e, QPainter &surface)
     surface.setFont(font);
     // Centred on one line as a text box would centre it.
     const QString mp = QStringLiteral("m.p.");
-    const QFontMetricsF metrics(font, surface.device());
+    const QFontMetricsF metrics(font, metricsDevice(surface));
     const QRectF box(QPointF(e.left, e.top), QPointF(e.right, e.bottom));
     drawOnBaseline(surface,
                    QPointF(box.center().x() - metrics.horizontalAdvance(mp) / 2,
                            box.center().y() - metrics.height() / 2 + metrics.ascent()),
-                   mp);
+                   mp, m_layouts);
     surface.setFont(previous);
 }
 
 void PageRenderer::vFunRysujOrzelka(CalibrationEntry &e, QPainter &surface)
 {
     markGraphic(e, surface);
-    if (!m_forPrinter)
+    if (!m_forPrinter || &surface == m_mute)
         return;
     // A vector eagle: this platform draws SVG where the blanks had a metafile.
     const QString path = m_env.dataPath(QStringLiteral("grafika\\orzel.svg"));
@@ -662,6 +689,8 @@ void PageRenderer::vFunRysujOrzelka(CalibrationEntry &e, QPainter &surface)
 
 void PageRenderer::vFunRysujRamke(CalibrationEntry &e, QPainter &surface)
 {
+    if (&surface == m_mute)
+        return;
     const QPen previous = surface.pen();
     // Neighbouring cells share an edge: right and bottom are where the next
     // cell begins, so both draw the same line, not two lines a unit apart.
@@ -937,6 +966,60 @@ bool PageRenderer::drawLines(const Document &document, const QStringList &lines)
     return false;
 }
 
+QPaintDevice *PageRenderer::metricsDevice(QPainter &surface) const
+{
+    return m_metricsDevice ? m_metricsDevice : surface.device();
+}
+
+bool PageRenderer::beginPaper(const Document &document)
+{
+    m_paperDocument = &document;
+    const QString path = m_env.dataPath(document.type().calibrationFile);
+    if (linefile::read(path, &m_paperLines))
+        return true;
+    m_paperDocument = nullptr;
+    m_env.vFunZglosBlad(QStringLiteral("Funkcja: vFunRysujSwiadectwo()\n\nBłąd podczas próby otwarcia pliku do "
+                                       "odczytu\n") +
+                        path + QStringLiteral("\nKod błędu :") + QString::number(platform::lastErrorCode()));
+    return false;
+}
+
+bool PageRenderer::drawPaperPage(int page, QPainter &painter, const QRectF &target)
+{
+    if (!m_paperDocument)
+        return false;
+    finishPictures();
+    // Text is measured as in a page picture, so that it lands where the
+    // picture would put it; the other page's entries are read, not drawn.
+    if (!m_paperLayouts)
+        m_paperLayouts = std::make_unique<TextLayouts>();
+    QImage nowhere(1, 1, QImage::Format_RGB32);
+    QPainter mute(&nowhere);
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / kPageWidth, target.height() / kPageHeight);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setFont(QFont());
+    m_paperSurfaces[size_t(page)] = &painter;
+    m_paperSurfaces[size_t(1 - page)] = &mute;
+    m_mute = &mute;
+    m_metricsDevice = &m_paperLayouts->device;
+    m_layouts = m_paperLayouts.get();
+    m_paper = true;
+    m_forPrinter = true;
+    for (auto &touched : m_touched)
+        touched.clear();
+    const bool placed = drawLines(*m_paperDocument, m_paperLines);
+    m_paper = false;
+    m_mute = nullptr;
+    m_metricsDevice = nullptr;
+    m_layouts = nullptr;
+    m_paperSurfaces = {};
+    painter.restore();
+    return placed;
+}
+
 bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter)
 {
     m_forPrinter = forPrinter;
@@ -960,12 +1043,6 @@ bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
         if (m_view)
             m_view->setSecondPageVisible(type.pages == 2);
         finishPictures();
-        if (m_layered) {
-            for (size_t i = 0; i < 2; ++i) {
-                m_layers[i].layers.push_back(PageLayers::Layer{std::move(m_pictures[i]), QImage(), QRectF()});
-                m_pictures[i] = QPicture();
-            }
-        }
         return true;
     }
     // The preview is painted straight onto its images; the pictures for
@@ -975,8 +1052,6 @@ bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
         touched.clear();
     for (auto &pixels : m_drawnPixels)
         pixels.clear();
-    for (auto &layers : m_layers)
-        layers.layers.clear();
     for (auto &surface : m_surfaces) {
         if (!surface)
             surface = std::make_unique<QPainter>();

@@ -34,23 +34,6 @@ public:
     virtual void showPages(const QImage &page1, const QImage &page2) = 0;
 };
 
-// A page drawn for paper with its images kept out of the pictures: each
-// layer's picture, then its image (if any) stretched into rect (page units).
-// One image shared by every page is decoded once and written once into a PDF.
-struct PageLayers
-{
-    struct Layer
-    {
-        QPicture picture;
-        QImage image;
-        QRectF rect;
-    };
-    std::vector<Layer> layers;
-    bool isEmpty() const { return layers.empty(); }
-    // As PageRenderer::stretchPicture plays one whole page picture.
-    void play(QPainter &painter, const QRectF &target) const;
-};
-
 // Main-window state that drawing reads.
 struct DrawState
 {
@@ -88,13 +71,16 @@ public:
     // The page as a picture for paper; after a preview drawing it is recorded
     // only when asked for.
     const QPicture &page(int index) const;
-    // Drawing for paper into layers (page() then stays empty): the seal goes
-    // between them as the image that playing the picture would give.
-    void setLayered(bool layered) { m_layered = layered; }
-    const PageLayers &layers(int index) const { return m_layers[size_t(index)]; }
     const QImage &previewImage(int index) const { return m_previews[size_t(index)]; }
     // The current entry, shared with the formatting dialog.
     CalibrationEntry &currentEntry() { return m_entry; }
+
+    // Drawing for paper straight onto a painter (a PDF's), without pictures:
+    // the document's calibration is read once, then each page drawn as its
+    // picture would play into target (the painter's coordinates). False
+    // (reported) when the calibration cannot be read or places nothing.
+    bool beginPaper(const Document &document);
+    bool drawPaperPage(int page, QPainter &painter, const QRectF &target);
 
     // Plays a page picture so that it fills target (in the painter's device pixels).
     static void stretchPicture(QPainter &painter, const QPicture &picture, const QRectF &target);
@@ -128,7 +114,6 @@ private:
     QRect dotsPixels(QPainter &surface, const CalibrationEntry &e) const;
     void layBlank(int page, const QString &path, const Background &blank);
     void startPicture(size_t page, const QPen &pen);
-    void layImage(QPainter &surface, const QRect &rect, const QImage &image);
     // The painter of a page: for the preview it paints straight onto the
     // page's image, which gets its blank when first painted on.
     QPainter &surface(size_t page);
@@ -154,6 +139,19 @@ private:
         quint64 generation = 0;
         std::vector<QRect> drawn;  // in the image's pixels
     };
+
+    QPaintDevice *metricsDevice(QPainter &surface) const;
+    const Document *m_paperDocument = nullptr;
+    QStringList m_paperLines;
+    bool m_paper = false;
+    std::array<QPainter *, 2> m_paperSurfaces{};
+    QPainter *m_mute = nullptr;              // receives what another page draws
+    QPaintDevice *m_metricsDevice = nullptr;  // text measured on it instead of the surface
+public:
+    struct TextLayouts;
+private:
+    std::unique_ptr<TextLayouts> m_paperLayouts;
+    TextLayouts *m_layouts = nullptr;  // set while drawing for paper
 
     AppEnv &m_env;
     PreviewView *m_view = nullptr;
@@ -202,8 +200,6 @@ private:
     bool m_direct = false;  // the surfaces paint the preview images
     const DocumentType *m_drawnType = nullptr;
     std::array<bool, 2> m_prepared{};
-    bool m_layered = false;
-    std::array<PageLayers, 2> m_layers;
     std::array<std::unique_ptr<QPainter>, 2> m_surfaces;
     std::array<QImage, 2> m_previews;
     std::array<Composed, 2> m_composed;
