@@ -249,7 +249,8 @@ struct Reading
             unreadable = true;
             return false;
         }
-        classFile->readEntryAt(entry, 0);
+        // Only the document drawn: the other blocks are passed over.
+        classFile->readEntryAt(entry, 0, type->id);
         return true;
     }
     bool drawStudent(int index, StudentPages &pages)
@@ -305,10 +306,10 @@ int prepare(const Options &o, Platform &platform, QTextStream &err, std::unique_
         return 1;
     }
     std::vector<qsizetype> &entries = r->entries;
-    for (const QString &key : students) {
-        entries.push_back(index.find(key));
-        if (entries.back() < 0) {
-            err << QStringLiteral("W pliku klasy nie ma ucznia: %1").arg(key) << Qt::endl;
+    entries = index.findAll(students);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] < 0) {
+            err << QStringLiteral("W pliku klasy nie ma ucznia: %1").arg(students[qsizetype(i)]) << Qt::endl;
             return 1;
         }
     }

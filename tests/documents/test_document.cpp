@@ -144,6 +144,39 @@ TEST(Document, EveryFieldLineIsReadTheSameWayWhereverItStands)
     EXPECT_EQ(d.text(grade), QStringLiteral("\t\t<") + grade + QStringLiteral(">dobry"));
 }
 
+// Reading one document of an entry passes over the others' blocks, and
+// ends where reading them all ends.
+TEST(Document, OneDocumentReadAloneIsAsReadWithTheOthers)
+{
+    DocumentSet written;
+    const QString lines[] = {QStringLiteral("wpis"), QStringLiteral("z </KLASA I SZKOLY ZAWODOWEJ> w środku")};
+    for (const DocumentType &t : catalogue::all()) {
+        Document &d = written[t.id];
+        for (const LayoutObject &o : d.layout().objects) {
+            if (d.isSaved(o.name) && fieldname::isVariable(o.name))
+                d.setText(o.name, lines[int(t.id) % 2] + u' ' + t.idName);
+        }
+    }
+    QStringList block;
+    written.writeBlocks(&block);
+    block << QStringLiteral("po wpisie");
+    const StudentRecord s = student(QString());
+    for (const DocId only : {DocId::Klasa1, DocId::ArkuszStr6, DocId::Wywiadowka, DocId::ArkuszStr6b}) {
+        DocumentSet all, one;
+        LineCursor a(block), b(block);
+        all.readBlocks(a, s);
+        one[only].setText(one[only].layout().objects.first().name, QStringLiteral("stare"));
+        one.readBlock(b, s, only);
+        EXPECT_EQ(b.position(), a.position());
+        for (const DocumentType &t : catalogue::all()) {
+            SCOPED_TRACE(t.idName.toStdString());
+            Document empty(t.id);
+            empty.vFunWyczyscPola();
+            EXPECT_TRUE(one[t.id] == (t.id == only ? all[t.id] : empty));
+        }
+    }
+}
+
 TEST(Document, MemosKeepTheirLinesInOrderAndAreCutToTheirLimit)
 {
     const QString memo = QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO");

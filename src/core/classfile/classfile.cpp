@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 
 #include <algorithm>
@@ -238,6 +239,21 @@ std::vector<std::pair<QString, qsizetype>> EntryIndex::entries() const
     out.reserve(m_entries.size());
     for (const Entry &e : m_entries)
         out.emplace_back(cp1250::decode(e.key), e.body);
+    return out;
+}
+
+std::vector<qsizetype> EntryIndex::findAll(const QStringList &keys) const
+{
+    QHash<QByteArray, qsizetype> first;
+    first.reserve(qsizetype(m_entries.size()));
+    for (const Entry &e : m_entries) {
+        if (!first.contains(e.upperKey))
+            first.insert(e.upperKey, e.body);
+    }
+    std::vector<qsizetype> out;
+    out.reserve(size_t(keys.size()));
+    for (const QString &key : keys)
+        out.push_back(first.value(keyBytes(key), -1));
     return out;
 }
 
@@ -638,11 +654,24 @@ bool ClassFile::readStudent(const QByteArray &bytes, const QString &key)
 
 void ClassFile::readEntryAt(const QByteArray &bytes, qsizetype begin)
 {
+    readEntry(bytes, begin, std::nullopt);
+}
+
+void ClassFile::readEntryAt(const QByteArray &bytes, qsizetype begin, DocId only)
+{
+    readEntry(bytes, begin, only);
+}
+
+void ClassFile::readEntry(const QByteArray &bytes, qsizetype begin, std::optional<DocId> only)
+{
     const qsizetype end = entryEnd(bytes, begin);
     const QStringList entry = linefile::split(QByteArray::fromRawData(bytes.constData() + begin, end - begin));
     LineCursor in(entry);
     m_student.readBlock(in);
-    m_documents.readBlocks(in, m_student);
+    if (only)
+        m_documents.readBlock(in, m_student, *only);
+    else
+        m_documents.readBlocks(in, m_student);
 }
 
 QStringList ClassFile::entryLines(const QString &key) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/catalogue.h"
 #include "platform/platform.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,8 @@ public:
     std::vector<std::pair<QString, qsizetype>> entries() const;
     // Where the lines after the first header of the key start; -1 when none.
     qsizetype find(const QString &key) const;
+    // The same for many keys at once, in one pass over the entries.
+    std::vector<qsizetype> findAll(const QStringList &keys) const;
     // Every entry's mark, in file order: an entry keeps its mark while its
     // bytes up to the next header stay the same, also when a rewrite of the
     // file moves them; a mark never seen before says nothing.
@@ -151,6 +155,9 @@ public:
     bool readStudent(const QByteArray &bytes, const QString &key);
     // Reads the entry whose lines after the header start at body.
     void readEntryAt(const QByteArray &bytes, qsizetype body);
+    // The same with only one document read (the others left empty), for
+    // drawing that one document of many students.
+    void readEntryAt(const QByteArray &bytes, qsizetype body, DocId only);
 
     // The lines of the current student's entry as it would be written.
     QStringList entryLines(const QString &key) const;
@@ -194,6 +201,7 @@ private:
     // The entry's bytes; false (reported) when a value cannot be stored.
     bool encodeEntry(const QString &key, QByteArray *entry);
     void makeWritableOrWarn(const QString &path, const QString &functionLine);
+    void readEntry(const QByteArray &bytes, qsizetype body, std::optional<DocId> only);
 
     AppEnv &m_env;
     StudentRecord &m_student;

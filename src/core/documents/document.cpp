@@ -240,3 +240,23 @@ void DocumentSet::readBlocks(LineCursor &in, const StudentRecord &student)
     for (auto &d : m_docs)
         d->vFunWczytajBlok(in, student);
 }
+
+void DocumentSet::readBlock(LineCursor &in, const StudentRecord &student, DocId only)
+{
+    for (auto &d : m_docs) {
+        if (d->id() == only) {
+            d->vFunWczytajBlok(in, student);
+        } else {
+            d->skipBlock(in);
+            d->vFunWyczyscPola();
+        }
+    }
+}
+
+void Document::skipBlock(LineCursor &in)
+{
+    while (!in.atEnd()) {
+        if (in.next().startsWith(m_schema->closingLine))
+            break;
+    }
+}

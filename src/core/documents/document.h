@@ -44,6 +44,8 @@ public:
     // Clears, reads up to the document's closing line, then puts in the
     // student's own data.
     void vFunWczytajBlok(LineCursor &in, const StudentRecord &student);
+    // Passes over the block as vFunWczytajBlok reads it, keeping nothing of it.
+    void skipBlock(LineCursor &in);
     // Fixed sample texts for the formatting preview.
     void vFunWstawPrzykladoweDane();
     // The fields that always show the student's data.
@@ -75,6 +77,8 @@ public:
     void clearAll();
     void writeBlocks(QStringList *out) const;
     void readBlocks(LineCursor &in, const StudentRecord &student);
+    // The same with only one document read; the others are left empty.
+    void readBlock(LineCursor &in, const StudentRecord &student, DocId only);
 
 private:
     std::array<std::unique_ptr<Document>, kDocumentCount> m_docs;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QTextLayout>
 
@@ -123,30 +124,45 @@ quint64 nextGeneration()
 // student's page (labels, runs of dots): each is shaped once.
 struct PageRenderer::TextLayouts
 {
+    using Key = std::pair<QString, QString>;  // font, text
     QPicture device;
-    std::map<std::pair<QString, QString>, std::unique_ptr<QTextLayout>> laidOut;  // by font key and text
+    // Only a text seen before is kept: one student's own texts come once.
+    std::map<Key, std::unique_ptr<QTextLayout>> laidOut;
+    QSet<Key> seen;
+    std::unique_ptr<QTextLayout> once;
+
+    static void layOut(QTextLayout &layout)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        layout.createLine().setLineWidth(1);
+        layout.endLayout();
+    }
 
     const QTextLayout &of(const QString &text, const QFont &font)
     {
-        const QString key = font.key() + u'|' + QString::number(font.letterSpacing()) + u'|' +
-                            QString::number(int(font.letterSpacingType())) + u'|' + QString::number(font.kerning());
-        auto &slot = laidOut[{key, text}];
-        if (!slot) {
-            // Bounded: the variable texts of a large class would pile up.
-            if (laidOut.size() > 4096) {
-                laidOut.clear();
-                return of(text, font);
-            }
-            slot = std::make_unique<QTextLayout>(text, font, &device);
-            QTextOption option;
-            option.setWrapMode(QTextOption::NoWrap);
-            option.setTextDirection(Qt::LeftToRight);
-            slot->setTextOption(option);
-            slot->beginLayout();
-            slot->createLine().setLineWidth(1);
-            slot->endLayout();
+        Key key{font.key() + u'|' + QString::number(font.letterSpacing()) + u'|' +
+                    QString::number(int(font.letterSpacingType())) + u'|' + QString::number(font.kerning()),
+                text};
+        if (const auto kept = laidOut.find(key); kept != laidOut.end())
+            return *kept->second;
+        // Bounded, whatever the class holds.
+        if (seen.size() > 4000)
+            seen.clear();
+        if (laidOut.size() > 400)
+            laidOut.clear();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            once = std::make_unique<QTextLayout>(text, font, &device);
+            layOut(*once);
+            return *once;
         }
-        return *slot;
+        auto layout = std::make_unique<QTextLayout>(text, font, &device);
+        layOut(*layout);
+        return *laidOut.emplace(std::move(key), std::move(layout)).first->second;
     }
 };
 
@@ -470,6 +486,10 @@ void PageRenderer::scrollTo(const CalibrationEntry &e, int vertical, bool horizo
 
 void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPainter &surface)
 {
+    // What the other page's texts leave behind matters only to lines that
+    // take a field from the line before.
+    if (&surface == m_mute && m_paperLinesComplete)
+        return;
     const bool hasText = !text.isEmpty();
     if (hasText) {
         const QFont font = entryFont(e);
@@ -708,6 +728,9 @@ void PageRenderer::vFunRysujRamke(CalibrationEntry &e, QPainter &surface)
 
 void PageRenderer::touchedByText(int page, QPainter &surface, bool hadText)
 {
+    // Only a preview keeps what it drew.
+    if (!m_direct)
+        return;
     const CalibrationEntry &e = m_entry;
     if (state.formattingMode) {
         // The red mark of a selected field lies round its box.
@@ -742,7 +765,8 @@ QRect PageRenderer::textPixels(QPainter &surface, const CalibrationEntry &e) con
 
 void PageRenderer::touchedPixels(int page, const QRect &pixels)
 {
-    m_drawnPixels[size_t(page)].push_back(pixels);
+    if (m_direct)
+        m_drawnPixels[size_t(page)].push_back(pixels);
 }
 
 bool PageRenderer::drawLine(const Document &document, const QString &line)
@@ -785,7 +809,7 @@ bool PageRenderer::drawLine(const Document &document, const QString &line)
             vFunRysujLinieZKropek(m_entry, surface);
             if (state.formattingMode)
                 touched(surface, QRectF(QPointF(e.left, e.bottom - 4), QPointF(e.right, e.bottom + 4)).normalized().adjusted(-2, -2, 2, 2));
-            if (e.right > e.left) {
+            if (m_direct && e.right > e.left) {
                 const QRect pixels = dotsPixels(surface, e);
                 touchedPixels(page, pixels);
                 if (m_logging)
@@ -975,8 +999,16 @@ bool PageRenderer::beginPaper(const Document &document)
 {
     m_paperDocument = &document;
     const QString path = m_env.dataPath(document.type().calibrationFile);
-    if (linefile::read(path, &m_paperLines))
+    const QStringList before = m_paperLines;
+    if (linefile::read(path, &m_paperLines)) {
+        if (m_paperLines != before || m_paperLines.isEmpty()) {
+            m_paperLinesComplete = std::all_of(m_paperLines.begin(), m_paperLines.end(), [](const QString &line) {
+                CalibrationEntry e;
+                return !calibration::vFunWczytajWpisKalibracji(line, e) || completeLine(line);
+            });
+        }
         return true;
+    }
     m_paperDocument = nullptr;
     m_env.vFunZglosBlad(QStringLiteral("Funkcja: vFunRysujSwiadectwo()\n\nBłąd podczas próby otwarcia pliku do "
                                        "odczytu\n") +

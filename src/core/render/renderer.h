@@ -82,6 +82,9 @@ public:
     bool beginPaper(const Document &document);
     bool drawPaperPage(int page, QPainter &painter, const QRectF &target);
 
+    // Texts laid out for paper, each shaped once.
+    struct TextLayouts;
+
     // Plays a page picture so that it fills target (in the painter's device pixels).
     static void stretchPicture(QPainter &painter, const QPicture &picture, const QRectF &target);
     // The font of an entry on the 96-dpi page: points as pixels of that page.
@@ -143,13 +146,11 @@ private:
     QPaintDevice *metricsDevice(QPainter &surface) const;
     const Document *m_paperDocument = nullptr;
     QStringList m_paperLines;
+    bool m_paperLinesComplete = false;  // every line gives all its fields
     bool m_paper = false;
     std::array<QPainter *, 2> m_paperSurfaces{};
     QPainter *m_mute = nullptr;              // receives what another page draws
     QPaintDevice *m_metricsDevice = nullptr;  // text measured on it instead of the surface
-public:
-    struct TextLayouts;
-private:
     std::unique_ptr<TextLayouts> m_paperLayouts;
     TextLayouts *m_layouts = nullptr;  // set while drawing for paper
 
