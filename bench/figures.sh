@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The class-size figures in one run, for a build folder (default: build):
+# every click, the export against its baseline, start, confirm, and the
+# peak memory of exporting a 4,000-student class. Pinned to one core;
+# run it on a quiet machine, once per build to compare.
+#   bench/figures.sh [BUILD] [OUT]
+set -euo pipefail
+build=${1:-build}
+out=${2:-figures}
+core=${KORDALIVA_BENCH_CORE:-1}
+mkdir -p "$out"
+export QT_QPA_PLATFORM=offscreen
+run() { taskset -c "$core" "$@"; }
+aggregates=(--benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
+run "$build/bench/bench_treeclick" --benchmark_filter='BM_TreeClickPaint/.*/(40|4000)$' "${aggregates[@]}" > "$out/click.txt"
+run "$build/bench/bench_render" --benchmark_filter='BM_Export(Class|Baseline)/40$' "${aggregates[@]}" > "$out/export40.txt"
+run "$build/bench/bench_render" --benchmark_filter='BM_ExportClass/4000$' > "$out/export4000.txt"
+run "$build/bench/bench_start" "${aggregates[@]}" > "$out/start.txt"
+run "$build/bench/bench_editor" --benchmark_filter='BM_ConfirmEditor' "${aggregates[@]}" > "$out/confirm.txt"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$build/bench/bench_render" --write-class 4000 "$scratch/klasa.kdl" 2> /dev/null
+HOME="$scratch/home" /usr/bin/time -v taskset -c "$core" "$build/program/kordaliva" export-pdf "$scratch/klasa.kdl" \
+    --document Klasa1 -o "$scratch/klasa.pdf" > /dev/null 2> "$out/export-pdf-4000.txt"
+grep -h -E '_median|BM_ExportClass/4000 ' "$out"/*.txt || true
+grep -E 'Maximum resident|Elapsed' "$out/export-pdf-4000.txt"
