@@ -98,6 +98,24 @@ TEST_F(ClassFileTest, KeysMatchIgnoringTheCaseOfLatinLettersOnly)
     EXPECT_EQ(keys(), (QStringList{QStringLiteral("Łoś Jan"), QStringLiteral("ŁOŚ JAN")}));
 }
 
+TEST_F(ClassFileTest, ManyKeysAreFoundAtOnceWhereEachIsFoundAlone)
+{
+    add(QStringLiteral("Łoś"), QStringLiteral("Jan"), QStringLiteral("1"));
+    add(QStringLiteral("łoś"), QStringLiteral("Jan"), QStringLiteral("2"));
+    add(QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("3"));
+    add(QStringLiteral("NOWAK"), QStringLiteral("ANNA"), QStringLiteral("4"));
+    const EntryIndex index = EntryIndex::of(readBytes(file.strFunSciezkaPlikuRoboczego()));
+    const QStringList wanted{QStringLiteral("nowak anna"), QStringLiteral("ŁOś jAN"), QStringLiteral("łoś JAN"),
+                             QStringLiteral("Nowak Anna"), QStringLiteral("Brak Ucznia"), QString(),
+                             QStringLiteral("nowak anna")};
+    const std::vector<qsizetype> found = index.findAll(wanted);
+    ASSERT_EQ(found.size(), size_t(wanted.size()));
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        EXPECT_EQ(found[size_t(i)], index.find(wanted[i])) << wanted[i].toStdString();
+    EXPECT_EQ(found[4], -1);
+    EXPECT_NE(found[0], found[1]);
+}
+
 TEST_F(ClassFileTest, TypedStructureInValuesCreatesNoStudentAndSurvivesSaveAndReopen)
 {
     const QString phantom = QStringLiteral("<DANE SWIADECTW DLA: X>");

@@ -153,8 +153,11 @@ bool PrintCommands::drawStudents(DocId id, const QStringList &keys, std::vector<
     const QByteArray bytes = work.readAll();
     const EntryIndex index = EntryIndex::of(bytes);
     m_renderer.state.strikeEmpty = m_mainWindow.WykreskujPusteCheckBox->isChecked();
-    for (const QString &key : keys) {
-        const qsizetype entry = index.find(key);
+    // Looked up together: one search each would take a whole school's class squared.
+    const std::vector<qsizetype> entries = index.findAll(keys);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString &key = keys[i];
+        const qsizetype entry = entries[size_t(i)];
         if (entry < 0) {
             m_env.dialogs().message(QStringLiteral("W pliku klasy nie ma już ucznia: %1").arg(key),
                                     QStringLiteral("Brak wyboru"), MsgIcon::Warning);
