@@ -9,6 +9,7 @@
 #include "core/print/sheetprinter.h"
 #include "core/render/renderer.h"
 #include "generatedclass.h"
+#include "headless.h"
 #include "platform/linuxplatform.h"
 
 #include <QApplication>
@@ -107,11 +108,5 @@ BENCHMARK(BM_PrintClassToQueue)->Arg(40)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runHeadlessBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"
 #include "generatedclass.h"
+#include "headless.h"
 #include "platform/linuxplatform.h"
 #include "ui/app/application.h"
 #include "ui/app/mainwindow.h"
@@ -126,11 +127,5 @@ BENCHMARK(BM_StartShown)->Arg(40)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runHeadlessBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // The program started on a generated class, shared by the window benchmarks.
 #include "core/classfile/classfile.h"
 #include "generatedclass.h"
+#include "headless.h"
 #include "core/data/linefile.h"
 #include "core/documents/document.h"
 #include "core/people/studentrecord.h"
@@ -97,12 +98,5 @@ OpenClass &classOf(int students)
 // Runs the benchmarks headless with the program's fixed resolution.
 inline int runWindowBenchmarks(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    classes.clear();
-    return 0;
+    return runHeadlessBenchmarks(argc, argv, [] { classes.clear(); });
 }

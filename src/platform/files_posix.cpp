@@ -339,9 +339,11 @@ bool copyFileUnflushed(const QString &source, const QString &target)
     return copyFile(source, target, false, Flush::Later);
 }
 
-bool syncFile(const QString &path)
+namespace {
+// Waits until what was written to the file or folder at path is on disk.
+bool syncPath(const QByteArray &path, int flags)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
@@ -349,19 +351,19 @@ bool syncFile(const QString &path)
     ::close(fd);
     return synced;
 }
+}  // namespace
+
+bool syncFile(const QString &path)
+{
+    return syncPath(native(path), 0);
+}
 
 bool syncFolderOf(const QString &path)
 {
     const QByteArray p = native(path);
     const qsizetype slash = p.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : p.left(slash);
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ErrnoKeeper keep;
-    ::close(fd);
-    return synced;
+    return syncPath(folder, O_DIRECTORY);
 }
 
 bool writeFile(const QString &target, const QByteArray &bytes)
@@ -403,16 +405,7 @@ bool moveFile(const QString &from, const QString &to)
 bool replaceFile(const QString &from, const QString &to)
 {
     const QByteArray a = native(from);
-    const int fd = ::open(a.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    if (::fsync(fd) != 0) {
-        ErrnoKeeper keep;
-        ::close(fd);
-        return false;
-    }
-    ::close(fd);
-    return ::rename(a.constData(), native(to).constData()) == 0;
+    return syncPath(a, 0) && ::rename(a.constData(), native(to).constData()) == 0;
 }
 
 bool removeFile(const QString &path)

@@ -85,6 +85,17 @@ struct TreeMarksTest : ::testing::Test
     QString shownStudent(const QString &key) const { return TreeMarks::shownText(studentNode(key)); }
 
     // The edit command on the document; `user` acts in its editor.
+    // Types a 5 as the grade on the student's page 2 and confirms.
+    void typeGradeAndConfirm(const QString &key)
+    {
+        edit(key, DocId::ArkuszStr2, [](TFDokument &e) {
+            auto *grade = qobject_cast<QLineEdit *>(e.field(kGrade));
+            ASSERT_TRUE(grade);
+            grade->setFocus();
+            typeText(grade, QStringLiteral("5"));
+            e.OKButton->click();
+        });
+    }
     void edit(const QString &key, DocId id, const std::function<void(TFDokument &)> &user)
     {
         w->selectDocument(key, catalogue::type(id).treeLabel);
@@ -143,13 +154,7 @@ TEST_F(TreeMarksTest, FilledDocumentsAreShownAndCountedWhileLabelsStay)
 
 TEST_F(TreeMarksTest, AnEditorsOkMarksTheDocumentAndEmptyingItTakesTheMarkAway)
 {
-    edit(anna, DocId::ArkuszStr2, [](TFDokument &e) {
-        auto *grade = qobject_cast<QLineEdit *>(e.field(kGrade));
-        ASSERT_TRUE(grade);
-        grade->setFocus();
-        typeText(grade, QStringLiteral("5"));
-        e.OKButton->click();
-    });
+    typeGradeAndConfirm(anna);
     EXPECT_EQ(shownFilled(anna), std::vector<DocId>{DocId::ArkuszStr2});
     EXPECT_EQ(shownStudent(anna), QStringLiteral("Kowalska Anna (świadectwa: 0, arkusz: 1)"));
     EXPECT_EQ(shownFilled(jan), (std::vector<DocId>{DocId::Klasa2, DocId::ArkuszStr6b}));
@@ -175,13 +180,7 @@ TEST_F(TreeMarksTest, AnOkThatKeepsTheStudentsKeepsTheNodesWithTheirMarksRight)
     constexpr int kOwnRole = Qt::UserRole + 50;
     annaNode->setData(0, kOwnRole, 7);
     sheet->setData(0, kOwnRole, 8);
-    edit(anna, DocId::ArkuszStr2, [](TFDokument &e) {
-        auto *grade = qobject_cast<QLineEdit *>(e.field(kGrade));
-        ASSERT_TRUE(grade);
-        grade->setFocus();
-        typeText(grade, QStringLiteral("5"));
-        e.OKButton->click();
-    });
+    typeGradeAndConfirm(anna);
     // The same nodes, marked as the class now holds them, the edited one selected again.
     EXPECT_EQ(studentNode(anna), annaNode);
     EXPECT_EQ(studentNode(jan), janNode);

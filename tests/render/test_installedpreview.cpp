@@ -1,5 +1,6 @@
 // The preview of every document on its installed calibration and blanks.
 #include "core/documents/document.h"
+#include "composedpreview.h"
 #include "core/render/renderer.h"
 #include "testenv.h"
 
@@ -37,21 +38,6 @@ void fill(Document &d, const QString &text)
             d.setText(o.name, text);
         }
     }
-}
-
-QImage composedFromScratch(const QString &blankPath, const QPicture &page)
-{
-    QImage image(blankPath);
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const QRect r = PageRenderer::kPreviewRect;
-    PageRenderer::stretchPicture(p, page, QRectF(r.left(), r.top(), r.width(), r.height()));
-    return image;
 }
 
 }  // namespace

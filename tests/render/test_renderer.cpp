@@ -1,4 +1,5 @@
 #include "core/documents/document.h"
+#include "composedpreview.h"
 #include "core/render/renderer.h"
 #include "recordingdevice.h"
 #include "testenv.h"
@@ -375,23 +376,6 @@ QImage blank(QSize size, QColor colour, bool paletted)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgb(40, 40, 160));  // ruled lines, so that a shift shows
     return paletted ? image.convertToFormat(QImage::Format_Indexed8) : image;
-}
-
-// The preview composed from scratch: the blank decoded, made 32-bit at
-// 96 dpi, the page picture laid over it.
-QImage composedFromScratch(const QString &blankPath, const QPicture &page)
-{
-    QImage image(blankPath);
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const QRect r = PageRenderer::kPreviewRect;
-    PageRenderer::stretchPicture(p, page, QRectF(r.left(), r.top(), r.width(), r.height()));
-    return image;
 }
 
 }  // namespace

@@ -41,16 +41,24 @@ ClassReader::Result ClassReader::unchanged()
                : Result::Changed;
 }
 
+ssize_t ClassReader::readSome(qint64 offset, char *into, qsizetype bytes)
+{
+    for (;;) {
+        const ssize_t got = ::pread(m_fd, into, size_t(bytes), off_t(offset));
+        if (got >= 0 || errno != EINTR) {
+            if (got < 0)
+                m_error = errno;
+            return got;
+        }
+    }
+}
+
 ClassReader::Result ClassReader::readAt(qint64 offset, char *into, qsizetype bytes)
 {
     while (bytes > 0) {
-        const ssize_t got = ::pread(m_fd, into, size_t(bytes), off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            m_error = errno;
+        const ssize_t got = readSome(offset, into, bytes);
+        if (got < 0)
             return Result::Failed;
-        }
         if (got == 0)
             return Result::Changed;
         into += got;
@@ -66,13 +74,9 @@ ClassReader::Result ClassReader::scan()
         return r;
     QByteArray piece(m_piece, Qt::Uninitialized);
     for (;;) {
-        const ssize_t got = ::pread(m_fd, piece.data(), size_t(piece.size()), off_t(m_scan.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            m_error = errno;
+        const ssize_t got = readSome(m_scan.size(), piece.data(), piece.size());
+        if (got < 0)
             return Result::Failed;
-        }
         if (got == 0)
             break;
         m_scan.feed(QByteArrayView(piece.constData(), got));

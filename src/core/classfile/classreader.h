@@ -6,6 +6,8 @@
 
 #include <ctime>
 
+#include <sys/types.h>
+
 // A class file read where it lies: one pass in pieces finds its entries and
 // what is wrong with it, then each entry is read from its place when it is
 // wanted, so that a class of any size is never held whole.
@@ -45,6 +47,8 @@ private:
     Result unchanged();
     // Fills the bytes from offset, all of them; Changed when the file ends first.
     Result readAt(qint64 offset, char *into, qsizetype bytes);
+    // One read from offset, tried again when a signal cuts it; -1 (error set) on failure.
+    ssize_t readSome(qint64 offset, char *into, qsizetype bytes);
 
     int m_fd;
     qsizetype m_piece;

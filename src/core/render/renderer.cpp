@@ -281,10 +281,6 @@ void PageRenderer::vFunPrzygotujStrony()
     m_direct = false;
     m_picturesCurrent = true;
     m_drawnDocument.reset();
-    for (auto &touched : m_touched)
-        touched.clear();
-    for (auto &pixels : m_drawnPixels)
-        pixels.clear();
     for (size_t i = 0; i < 2; ++i)
         startPicture(i, QPen(Qt::black, 1));
 }
@@ -303,8 +299,6 @@ void PageRenderer::recordPictures()
     std::optional<Document> document = std::move(m_drawnDocument);
     const QStringList lines = m_drawnLines;
     const DrawState now = state;
-    const std::array<std::vector<QRectF>, 2> touched = m_touched;
-    const std::array<std::vector<QRect>, 2> drawnPixels = m_drawnPixels;
     PreviewView *const view = m_view;
     const CalibrationEntry entry = m_entry;
     m_view = nullptr;
@@ -319,8 +313,6 @@ void PageRenderer::recordPictures()
         state = now;
     }
     finishPictures();
-    m_touched = touched;
-    m_drawnPixels = drawnPixels;
     m_pageBase = bases;
     m_view = view;
     m_entry = entry;
@@ -356,9 +348,8 @@ void PageRenderer::preparePreview(size_t i)
     const DocumentType &type = *m_drawnType;
     // A blank that cannot be read leaves what the page showed before.
     if (int(i) < type.pages && int(i) < type.backgrounds.size()) {
-        const QString blankPath = m_env.dataPath(type.backgrounds[int(i)]);
-        if (const Background *blank = background(blankPath)) {
-            layBlank(int(i), blankPath, m_pageBase[i] ? m_pageBase[i]->layer : *blank);
+        if (const Background *blank = m_blanks[i]) {
+            layBlank(int(i), m_blankPaths[i], m_pageBase[i] ? m_pageBase[i]->layer : *blank);
             return;
         }
         m_composed[i].known = false;
@@ -396,21 +387,11 @@ void PageRenderer::finishPictures()
 
 void PageRenderer::vFunPokazStrony()
 {
-    const QRectF target(kPreviewRect.left(), kPreviewRect.top(), kPreviewRect.width(), kPreviewRect.height());
     for (size_t i = 0; i < 2; ++i) {
         preparePreview(i);
         if (m_surfaces[i] && m_surfaces[i]->isActive())
             m_surfaces[i]->end();
         const QImage &image = m_previews[i];
-        const double sx = target.width() / kPageWidth;
-        const double sy = target.height() / kPageHeight;
-        for (const QRectF &r : m_touched[i]) {
-            const QRectF mapped(target.left() + r.left() * sx, target.top() + r.top() * sy, r.width() * sx,
-                                r.height() * sy);
-            const QRect pixels = mapped.toAlignedRect().adjusted(-kBleed, -kBleed, kBleed, kBleed) & image.rect();
-            if (!pixels.isEmpty())
-                m_composed[i].drawn.push_back(pixels);
-        }
         for (const QRect &r : m_drawnPixels[i]) {
             const QRect pixels = r & image.rect();
             if (!pixels.isEmpty())
@@ -449,7 +430,7 @@ void PageRenderer::touched(QPainter &surface, const QRectF &pageUnits)
 {
     for (size_t i = 0; i < 2; ++i) {
         if (m_surfaces[i].get() == &surface)
-            m_touched[i].push_back(pageUnits.normalized());
+            touchedPixels(int(i), previewPixels(pageUnits.normalized(), kBleed));
     }
 }
 
@@ -520,7 +501,7 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
                 else if (e.alignment != 0)
                     x = e.left + (e.right - e.left - layout.horizontalAdvance(line)) / 2;
                 drawOnBaseline(surface, QPointF(x, e.top + metrics.ascent() + i * metrics.height()), line,
-                               m_layouts);
+                               layouts());
             }
             surface.restore();
         }
@@ -546,7 +527,7 @@ void PageRenderer::vFunRysujTekstJustowany(QPainter &surface, const QRect &rect,
     const double baseline = rect.top() + QFontMetrics(surface.font(), metricsDevice(surface)).ascent();
     const QFontMetricsF metrics(surface.font(), metricsDevice(surface));
     auto put = [&](double x, const QString &piece) {
-        drawOnBaseline(surface, QPointF(x, baseline), piece, m_layouts);
+        drawOnBaseline(surface, QPointF(x, baseline), piece, layouts());
     };
     const int gaps = int(text.count(u' '));
     if (gaps < 5) {
@@ -594,7 +575,7 @@ void PageRenderer::vFunRysujLinieZKropek(CalibrationEntry &e, QPainter &surface)
     dots.setLetterSpacing(QFont::AbsoluteSpacing, 6.0 - advance);
     surface.setFont(dots);
     const QFontMetrics metrics(dots, metricsDevice(surface));
-    drawOnBaseline(surface, QPointF(e.left, e.bottom - 14 + metrics.ascent()), QString(count, u'.'), m_layouts);
+    drawOnBaseline(surface, QPointF(e.left, e.bottom - 14 + metrics.ascent()), QString(count, u'.'), layouts());
     surface.setFont(previous);
 }
 
@@ -685,7 +666,7 @@ void PageRenderer::vFunRysujPieczatke(CalibrationEntry &e, QPainter &surface)
     drawOnBaseline(surface,
                    QPointF(box.center().x() - metrics.horizontalAdvance(mp) / 2,
                            box.center().y() - metrics.height() / 2 + metrics.ascent()),
-                   mp, m_layouts);
+                   mp, layouts());
     surface.setFont(previous);
 }
 
@@ -740,10 +721,7 @@ void PageRenderer::touchedByText(int page, QPainter &surface, bool hadText)
     if (hadText) {
         touchedPixels(page, textPixels(surface, e));
     } else if (state.strikeEmpty) {
-        touchedPixels(page, previewPixels(QRectF(QPointF(e.left, e.bottom - 10), QPointF(e.right, e.bottom - 10))
-                                              .normalized()
-                                              .adjusted(-0.5, -0.5, 0.5, 0.5),
-                                          0));
+        touchedPixels(page, strikePixels(e));
     }
 }
 
@@ -761,6 +739,14 @@ QRect PageRenderer::textPixels(QPainter &surface, const CalibrationEntry &e) con
     }
     // Anything else is clipped to its box.
     return previewPixels(QRectF(QPointF(e.left, top), QPointF(e.right, e.bottom)).normalized(), 0);
+}
+
+QRect PageRenderer::strikePixels(const CalibrationEntry &e)
+{
+    // The stroke of an empty field, one unit wide with square ends.
+    return previewPixels(
+        QRectF(QPointF(e.left, e.bottom - 10), QPointF(e.right, e.bottom - 10)).normalized().adjusted(-0.5, -0.5, 0.5, 0.5),
+        0);
 }
 
 void PageRenderer::touchedPixels(int page, const QRect &pixels)
@@ -882,11 +868,7 @@ void PageRenderer::logText(int page, QPainter &surface)
     const CalibrationEntry &e = m_entry;
     logPainted(page, false, textPixels(surface, e));
     if (state.strikeEmpty)
-        logPainted(page, false,
-                   previewPixels(QRectF(QPointF(e.left, e.bottom - 10), QPointF(e.right, e.bottom - 10))
-                                     .normalized()
-                                     .adjusted(-0.5, -0.5, 0.5, 0.5),
-                                 0));
+        logPainted(page, false, strikePixels(e));
 }
 
 QRect PageRenderer::dotsPixels(QPainter &surface, const CalibrationEntry &e) const
@@ -990,9 +972,14 @@ bool PageRenderer::drawLines(const Document &document, const QStringList &lines)
     return false;
 }
 
+PageRenderer::TextLayouts *PageRenderer::layouts() const
+{
+    return m_paper ? m_paperLayouts.get() : nullptr;
+}
+
 QPaintDevice *PageRenderer::metricsDevice(QPainter &surface) const
 {
-    return m_metricsDevice ? m_metricsDevice : surface.device();
+    return m_paper ? &m_paperLayouts->device : surface.device();
 }
 
 bool PageRenderer::beginPaper(const Document &document)
@@ -1036,17 +1023,11 @@ bool PageRenderer::drawPaperPage(int page, QPainter &painter, const QRectF &targ
     m_paperSurfaces[size_t(page)] = &painter;
     m_paperSurfaces[size_t(1 - page)] = &mute;
     m_mute = &mute;
-    m_metricsDevice = &m_paperLayouts->device;
-    m_layouts = m_paperLayouts.get();
     m_paper = true;
     m_forPrinter = true;
-    for (auto &touched : m_touched)
-        touched.clear();
     const bool placed = drawLines(*m_paperDocument, m_paperLines);
     m_paper = false;
     m_mute = nullptr;
-    m_metricsDevice = nullptr;
-    m_layouts = nullptr;
     m_paperSurfaces = {};
     painter.restore();
     return placed;
@@ -1080,8 +1061,6 @@ bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
     // The preview is painted straight onto its images; the pictures for
     // paper are drawn only if asked for.
     finishPictures();
-    for (auto &touched : m_touched)
-        touched.clear();
     for (auto &pixels : m_drawnPixels)
         pixels.clear();
     for (auto &surface : m_surfaces) {
@@ -1097,17 +1076,19 @@ bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
     m_painted.clear();
     m_logging = false;
     m_drawnLines = lines;
-    std::array<const Background *, 2> blanks{};
-    std::array<QString, 2> blankPaths;
-    // The selected object is marked in red over and under its neighbours:
-    // the formatting dialog draws every object in its place.
-    for (int i = 0; i < type.pages && i < type.backgrounds.size() && !state.formattingMode; ++i) {
-        blankPaths[size_t(i)] = m_env.dataPath(type.backgrounds[i]);
-        blanks[size_t(i)] = background(blankPaths[size_t(i)]);
-        if (blanks[size_t(i)])
-            m_pageBase[size_t(i)] = findBase(i, blankPaths[size_t(i)], *blanks[size_t(i)]);
-        m_logging = m_logging || (blanks[size_t(i)] && !m_pageBase[size_t(i)]);
+    m_blanks = {};
+    for (int i = 0; i < type.pages && i < type.backgrounds.size(); ++i) {
+        const size_t p = size_t(i);
+        m_blankPaths[p] = m_env.dataPath(type.backgrounds[i]);
+        m_blanks[p] = background(m_blankPaths[p]);
+        // The selected object is marked in red over and under its
+        // neighbours: the formatting dialog draws every object in its place.
+        if (!m_blanks[p] || state.formattingMode)
+            continue;
+        m_pageBase[p] = findBase(i, m_blankPaths[p], *m_blanks[p]);
+        m_logging = m_logging || !m_pageBase[p];
     }
+    const bool logged = m_logging;
     const bool drawn = drawLines(document, lines);
     m_logging = false;
     if (!drawn) {
@@ -1115,9 +1096,9 @@ bool PageRenderer::vFunRysujSwiadectwo(const Document &document, bool forPrinter
         m_pageBase = {};
         return false;
     }
-    for (int i = 0; i < 2; ++i) {
-        if (blanks[size_t(i)] && !m_pageBase[size_t(i)])
-            buildBase(i, blankPaths[size_t(i)], *blanks[size_t(i)]);
+    for (size_t i = 0; i < 2 && logged; ++i) {
+        if (m_blanks[i] && !m_pageBase[i])
+            buildBase(int(i), m_blankPaths[i], *m_blanks[i]);
     }
     m_painted.clear();
     if (m_view)

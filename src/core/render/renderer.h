@@ -115,6 +115,7 @@ private:
     void touchedPixels(int page, const QRect &pixels);
     QRect textPixels(QPainter &surface, const CalibrationEntry &e) const;
     QRect dotsPixels(QPainter &surface, const CalibrationEntry &e) const;
+    static QRect strikePixels(const CalibrationEntry &e);
     void layBlank(int page, const QString &path, const Background &blank);
     void startPicture(size_t page, const QPen &pen);
     // The painter of a page: for the preview it paints straight onto the
@@ -150,9 +151,9 @@ private:
     bool m_paper = false;
     std::array<QPainter *, 2> m_paperSurfaces{};
     QPainter *m_mute = nullptr;              // receives what another page draws
-    QPaintDevice *m_metricsDevice = nullptr;  // text measured on it instead of the surface
     std::unique_ptr<TextLayouts> m_paperLayouts;
-    TextLayouts *m_layouts = nullptr;  // set while drawing for paper
+    // While drawing for paper: texts are measured on its device and laid out there.
+    TextLayouts *layouts() const;
 
     AppEnv &m_env;
     PreviewView *m_view = nullptr;
@@ -201,6 +202,9 @@ private:
     bool m_direct = false;  // the surfaces paint the preview images
     const DocumentType *m_drawnType = nullptr;
     std::array<bool, 2> m_prepared{};
+    // The blanks of the preview being drawn, looked up once per drawing.
+    std::array<const Background *, 2> m_blanks{};
+    std::array<QString, 2> m_blankPaths;
     std::array<std::unique_ptr<QPainter>, 2> m_surfaces;
     std::array<QImage, 2> m_previews;
     std::array<Composed, 2> m_composed;
@@ -209,7 +213,6 @@ private:
     // copying a whole blank.
     std::array<QImage, 2> m_spares;
     std::array<Composed, 2> m_spareComposed;
-    std::array<std::vector<QRectF>, 2> m_touched;  // page units, this drawing
     std::array<std::vector<QRect>, 2> m_drawnPixels;  // preview pixels, this drawing
     std::map<QString, Background> m_backgrounds;  // by path
     // The seal and the eagle, decoded once for every page that prints them
