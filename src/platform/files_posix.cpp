@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -408,6 +409,56 @@ bool replaceFile(const QString &from, const QString &to)
     return syncPath(a, 0) && ::rename(a.constData(), native(to).constData()) == 0;
 }
 
+bool replaceFileUnflushed(const QString &from, const QString &to)
+{
+    const QByteArray a = native(from), b = native(to);
+    // Renamed over an existing file, ext4 starts writing the new one out
+    // there and then, which can take long. Exchanged, it does not; the old
+    // content then goes under the name the new one had.
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0) {
+        ::unlink(a.constData());
+        return true;
+    }
+    return ::rename(a.constData(), b.constData()) == 0;
+}
+
+bool linkFile(const QString &existing, const QString &newName)
+{
+    return ::link(native(existing).constData(), native(newName).constData()) == 0;
+}
+
+HeldFile HeldFile::open(const QString &path)
+{
+    HeldFile held;
+    held.m_fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return held;
+}
+
+HeldFile::HeldFile(HeldFile &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+HeldFile &HeldFile::operator=(HeldFile &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+HeldFile::~HeldFile()
+{
+    if (m_fd >= 0) {
+        ErrnoKeeper keep;
+        ::close(m_fd);
+    }
+}
+
+bool HeldFile::sync() const
+{
+    return m_fd >= 0 && ::fsync(m_fd) == 0;
+}
+
 bool removeFile(const QString &path)
 {
     return ::unlink(native(path).constData()) == 0;
@@ -488,6 +539,16 @@ bool Platform::moveFile(const QString &from, const QString &to)
 bool Platform::replaceFile(const QString &from, const QString &to)
 {
     return platform::replaceFile(from, to);
+}
+
+bool Platform::replaceFileUnflushed(const QString &from, const QString &to)
+{
+    return platform::replaceFileUnflushed(from, to);
+}
+
+bool Platform::syncHeld(const platform::HeldFile &file)
+{
+    return file.sync();
 }
 
 bool Platform::removeFile(const QString &path)

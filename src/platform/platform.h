@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace platform {
+class HeldFile;
+}
+
 // The operating-system services the program needs, behind one interface so
 // that tests can run against temporary folders.
 class Platform
@@ -36,6 +40,9 @@ public:
     virtual bool makeFolder(const QString &path);
     virtual bool moveFile(const QString &from, const QString &to);
     virtual bool replaceFile(const QString &from, const QString &to);
+    virtual bool replaceFileUnflushed(const QString &from, const QString &to);
+    // Waits until what was written to the file is on disk; called on any thread.
+    virtual bool syncHeld(const platform::HeldFile &file);
     virtual bool removeFile(const QString &path);
     virtual bool makeWritable(const QString &path);
     virtual bool replacesInPlace(const QString &target);
@@ -100,6 +107,34 @@ bool moveFile(const QString &from, const QString &to);
 // Puts a complete file in another's place in one step: flushed to disk first,
 // then renamed over the target.
 bool replaceFile(const QString &from, const QString &to);
+
+// The same without waiting for the disk: after a crash the target may hold
+// any part of the new content, or none.
+bool replaceFileUnflushed(const QString &from, const QString &to);
+
+// A second name for a file, in the same folder; false when newName exists
+// or the file system has no such names (the last error code tells).
+bool linkFile(const QString &existing, const QString &newName);
+
+// A file held open for reading: its content stays reachable after any
+// rename, and the last holder of a replaced file frees it.
+class HeldFile
+{
+public:
+    HeldFile() = default;
+    // Not open (last error code set) when path cannot be opened.
+    static HeldFile open(const QString &path);
+    HeldFile(HeldFile &&other) noexcept;
+    HeldFile &operator=(HeldFile &&other) noexcept;
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+    ~HeldFile();
+    bool isOpen() const { return m_fd >= 0; }
+    bool sync() const;
+
+private:
+    int m_fd = -1;
+};
 
 bool removeFile(const QString &path);
 

@@ -15,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <cstring>
 #include <grp.h>
@@ -261,6 +266,185 @@ TEST(WorkingCopy, ACrashDuringOrAfterAnOpenLosesNothingAndOffersNoTornCopy)
             EXPECT_EQ(readBytes(first), kClass);
         }
     }
+}
+
+// Flushes of the working copy wait here until the test lets them go: what
+// is on disk meanwhile is what a crash would find.
+class HeldFlushes
+{
+public:
+    // On the flushing thread: false fails the flush.
+    bool operator()()
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_waiting;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; });
+        --m_waiting;
+        return !m_failing;
+    }
+    void hold()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_open = false;
+    }
+    bool waitUntilOneIsHeld()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_waiting > 0; });
+    }
+    void letGo(bool failing = false)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = true;
+            m_failing = failing;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = true, m_failing = false;
+    int m_waiting = 0;
+};
+
+// A class opened from its file and changed twice: a student removed, then
+// one added. Its flushes wait when the test holds them.
+struct ChangedClass
+{
+    ChangedClass()
+    {
+        writeBytes(origin, kClass);
+        a.t.platform.beforeHeldSync = [this] { return flushes(); };
+        app = &a.make();
+    }
+    void firstChange()
+    {
+        ASSERT_TRUE(app->start(origin));
+        ASSERT_TRUE(app->classFile().bFunUsunUcznia(QStringLiteral("Nowak Ewa")));
+        app->mainWindow().setModified(true);
+    }
+    // The first change on disk and vouched for, the second held on its way.
+    void secondChangeHeld()
+    {
+        firstChange();
+        app->classFile().waitForWorkingCopy();
+        ASSERT_TRUE(contentOf(a.t.dataFile(QStringLiteral("data_temp.stan"))).contains("<ZMIANY>TRUE"));
+        flushes.hold();
+        StudentRecord added;
+        added.key = QStringLiteral("Kowal Piotr");
+        ASSERT_TRUE(app->classFile().bFunDopiszUczniow({added}));
+        ASSERT_TRUE(flushes.waitUntilOneIsHeld());
+    }
+    // The next start, its question answered "Tak".
+    Application &startAgain()
+    {
+        a.t.platform.beforeHeldSync = nullptr;
+        a.t.dialogs.shown.clear();
+        a.t.dialogs.answers = {MsgAnswer::Yes};
+        Application &next = a.make();
+        EXPECT_TRUE(next.start(QString()));
+        return next;
+    }
+
+    AppTest a;
+    HeldFlushes flushes;
+    const QString origin = a.t.root.filePath(QStringLiteral("klasaA.kdl"));
+    Application *app = nullptr;
+};
+
+// A change to the working copy does not wait for the disk. A crash before
+// it is there may leave the new copy torn: the next start must then give
+// back the copy before it, whole, or nothing when that was saved.
+TEST(WorkingCopy, ACrashBeforeAChangeReachesTheDiskGivesBackTheCopyBeforeIt)
+{
+    const QString work = QStringLiteral("data_temp.tmp");
+    const std::pair<const char *, std::function<QByteArray(const QByteArray &)>> tears[] = {
+        {"nothing written", [](const QByteArray &) { return QByteArray(); }},
+        {"cut in the middle of an entry", [](const QByteArray &b) { return b.left(b.size() / 2 + 7); }},
+        {"blocks never written", [](const QByteArray &b) { return QByteArray(b.size(), '\0'); }},
+    };
+    const QStringList firstChange{QStringLiteral("Adamczyk Jan")};
+    enum class At { FirstChange, LaterChange, LaterChangeFailed };
+    for (const At at : {At::FirstChange, At::LaterChange, At::LaterChangeFailed}) {
+        for (const auto &[tear, torn] : tears) {
+            SCOPED_TRACE(std::string(tear) + " at " + std::to_string(int(at)));
+            ChangedClass c;
+            if (at == At::FirstChange) {
+                c.flushes.hold();
+                c.firstChange();
+                ASSERT_TRUE(c.flushes.waitUntilOneIsHeld());
+            } else {
+                c.secondChangeHeld();
+            }
+            if (at == At::LaterChangeFailed) {
+                // The failure is told; the copy before stays what a crash gives back.
+                c.flushes.letGo(true);
+                c.app->classFile().waitForWorkingCopy();
+                ASSERT_EQ(c.a.t.dialogs.shown.size(), 1u);
+                EXPECT_TRUE(c.a.t.dialogs.shown[0].text.startsWith(
+                    QStringLiteral("Błąd podczas zapisu pliku roboczego na dysk\n") + c.a.t.dataFile(work)));
+            }
+            // The crash: what is on disk now, the copy on its way torn.
+            std::map<QString, std::optional<QByteArray>> disk;
+            for (const QString name : {"data_temp.stan", "data_temp.poprzednia"}) {
+                const QString path = c.a.t.dataFile(name);
+                disk[name] = QFile::exists(path) ? std::optional(readBytes(path)) : std::nullopt;
+            }
+            disk[work] = torn(readBytes(c.a.t.dataFile(work)));
+            c.flushes.letGo();
+            c.app->workingCopyOwner().release();
+            c.a.app.reset();
+            leaveStaleLock(c.a.t.dataDir);
+            for (const auto &[name, bytes] : disk) {
+                if (bytes)
+                    writeBytes(c.a.t.dataFile(name), *bytes);
+                else
+                    QFile::remove(c.a.t.dataFile(name));
+            }
+
+            Application &next = c.startAgain();
+            if (at == At::FirstChange) {
+                // Nothing was vouched for yet: the class comes from its file.
+                EXPECT_TRUE(c.a.t.dialogs.shown.empty());
+                EXPECT_FALSE(QFile::exists(c.a.t.dataFile(work)));
+                continue;
+            }
+            ASSERT_EQ(c.a.t.dialogs.shown.size(), 1u);
+            EXPECT_EQ(c.a.t.dialogs.shown[0].caption, QStringLiteral("Niezapisane dane"));
+            EXPECT_EQ(treeKeys(next.mainWindow()), firstChange);
+            EXPECT_EQ(ClassFile::keysOf(readBytes(c.a.t.dataFile(work))), firstChange);
+            EXPECT_TRUE(next.mainWindow().modified());
+            EXPECT_EQ(readBytes(c.origin), kClass);
+        }
+    }
+}
+
+// Ending with a change still on its way waits for it: the next start gives
+// back that change, not the one before.
+TEST(WorkingCopy, EndingWithAChangeOnItsWayToTheDiskKeepsThatChange)
+{
+    ChangedClass c;
+    c.secondChangeHeld();
+    // Let go only while the end waits for it.
+    std::thread late([&c] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        c.flushes.letGo();
+    });
+    TFGlowna &w = c.app->mainWindow();
+    w.show();
+    c.a.t.dialogs.answers = {MsgAnswer::No, MsgAnswer::Yes};  // not saved, end
+    w.Koniec1Click();
+    late.join();
+    EXPECT_FALSE(w.isVisible());
+    c.a.app.reset();
+    EXPECT_FALSE(QFile::exists(c.a.t.dataFile(QStringLiteral("data_temp.poprzednia"))));
+
+    Application &next = c.startAgain();
+    ASSERT_EQ(c.a.t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(treeKeys(next.mainWindow()), (QStringList{QStringLiteral("Adamczyk Jan"), QStringLiteral("Kowal Piotr")}));
 }
 
 TEST(WorkingCopy, AStateFileThatCannotVouchForTheWorkingCopyOffersItBack)

@@ -76,6 +76,21 @@ bool TestPlatform::replaceFile(const QString &from, const QString &to)
     return true;
 }
 
+bool TestPlatform::replaceFileUnflushed(const QString &from, const QString &to)
+{
+    if (fails(failReplaceTo, to) || !LinuxPlatform::replaceFileUnflushed(from, to))
+        return false;
+    ++replacesTo[to];
+    return true;
+}
+
+bool TestPlatform::syncHeld(const platform::HeldFile &file)
+{
+    if (beforeHeldSync && !beforeHeldSync())
+        return false;
+    return LinuxPlatform::syncHeld(file);
+}
+
 bool TestPlatform::removeFile(const QString &path)
 {
     return !fails(failRemove, path) && LinuxPlatform::removeFile(path);

@@ -31,6 +31,8 @@ public:
     bool copyFileUnflushed(const QString &source, const QString &target) override;
     bool moveFile(const QString &from, const QString &to) override;
     bool replaceFile(const QString &from, const QString &to) override;
+    bool replaceFileUnflushed(const QString &from, const QString &to) override;
+    bool syncHeld(const platform::HeldFile &file) override;
     bool removeFile(const QString &path) override;
     bool makeFolder(const QString &path) override;
     bool replacesInPlace(const QString &target) override;
@@ -39,6 +41,10 @@ public:
     QStringList inPlace;
     // Runs before every copy; a copy it answers false to fails there.
     std::function<bool(const QString &source, const QString &target)> beforeCopy;
+
+    // Runs on the flushing thread before a held file is flushed; false fails
+    // the flush (the last error code is then its own).
+    std::function<bool()> beforeHeldSync;
 
     QStringList opened;
     std::map<QString, int> copiesTo;  // successful copies by target

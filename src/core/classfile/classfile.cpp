@@ -1,5 +1,7 @@
 #include "core/classfile/classfile.h"
 
+#include "core/classfile/backgroundflush.h"
+
 #include "core/data/appenv.h"
 #include "core/data/codepage.h"
 #include "core/data/linecursor.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QObject>
 #include <QUrl>
 
 #include <algorithm>
@@ -372,7 +375,106 @@ ClassFile::ClassFile(AppEnv &env, StudentRecord &student, DocumentSet &documents
 {
 }
 
-ClassFile::~ClassFile() = default;
+ClassFile::~ClassFile()
+{
+    // The flushing thread ends before what it wakes.
+    m_flush.reset();
+    m_flushContext.reset();
+}
+
+const QString ClassFile::kPreviousCopyName = QStringLiteral("data_temp.poprzednia");
+const QString ClassFile::kScratchName = QStringLiteral("temp.kdl");
+
+bool ClassFile::workingCopyPending() const
+{
+    return m_flush && m_flush->pending();
+}
+
+void ClassFile::waitForWorkingCopy()
+{
+    if (!m_flush)
+        return;
+    m_flush->wait();
+    settleWorkingCopy();
+}
+
+BackgroundFlush &ClassFile::flusher()
+{
+    if (!m_flush) {
+        m_flushContext = std::make_unique<QObject>();
+        QObject *context = m_flushContext.get();
+        m_flush = std::make_unique<BackgroundFlush>(m_env.platform(), [this, context] {
+            QMetaObject::invokeMethod(context, [this] { settleWorkingCopy(); }, Qt::QueuedConnection);
+        });
+    }
+    return *m_flush;
+}
+
+void ClassFile::settleWorkingCopy()
+{
+    const std::optional<int> result = m_flush ? m_flush->takeResult() : std::nullopt;
+    if (!result)
+        return;
+    if (*result != 0) {
+        // The copy on disk that the state gives back stays as it is.
+        platform::setLastError(*result);
+        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas zapisu pliku roboczego na dysk\n") +
+                            strFunSciezkaPlikuRoboczego() + AppEnv::errorCodeText() +
+                            QStringLiteral("\n\nOstatnie zmiany mogą zostać utracone, jeśli komputer wyłączy się "
+                                           "przed zapisaniem klasy."));
+        return;
+    }
+    dropPrevious();
+    if (onWorkingCopyOnDisk)
+        onWorkingCopyOnDisk();
+}
+
+bool ClassFile::keepPrevious(const QString &work)
+{
+    const QString previous = m_env.dataPath(kPreviousCopyName);
+    // One left from before says nothing now.
+    removeOffThisThread(previous);
+    // The name is in the file system's journal before the replacement
+    // that follows, so a crash never keeps the replacement without it.
+    if (!platform::linkFile(work, previous))
+        return false;
+    m_previousKept = true;
+    return true;
+}
+
+void ClassFile::dropPrevious()
+{
+    removeOffThisThread(m_env.dataPath(kPreviousCopyName));
+    m_previousKept = false;
+}
+
+void ClassFile::removeOffThisThread(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    platform::HeldFile held = platform::HeldFile::open(path);
+    m_env.platform().removeFile(path);
+    flusher().letGo(std::move(held));
+}
+
+bool ClassFile::putInPlace(const QString &scratch, const QString &work)
+{
+    Platform &platform = m_env.platform();
+    if (!workingCopyVouchedFor)
+        return platform.replaceFile(scratch, work);
+    // A copy on disk that the state gives back, not yet kept: kept now when
+    // it is known to be whole, else the change waits for the disk.
+    if (workingCopyVouchedFor() && !m_previousKept && (workingCopyPending() || !keepPrevious(work)))
+        return platform.replaceFile(scratch, work);
+    platform::HeldFile file = platform::HeldFile::open(scratch);
+    if (!file.isOpen())
+        return platform.replaceFile(scratch, work);
+    platform::HeldFile replaced = platform::HeldFile::open(work);
+    if (!platform.replaceFileUnflushed(scratch, work))
+        return false;
+    flusher().hand(std::move(file), work, std::move(replaced));
+    return true;
+}
 
 QString ClassFile::strFunSciezkaPlikuRoboczego()
 {
@@ -387,6 +489,7 @@ bool ClassFile::bFunUsunAtrybutTylkoDoOdczytu(const QString &path)
 bool ClassFile::bFunUsunPlikRoboczy()
 {
     const QString path = strFunSciezkaPlikuRoboczego();
+    dropPrevious();
     if (!QFileInfo::exists(path))
         return true;
     m_index.reset();
@@ -570,6 +673,8 @@ ClassFile::OpenResult ClassFile::open(const QString &path)
                             AppEnv::errorCodeText() + kNotLoaded);
         return OpenResult::Failed;
     }
+    // What was kept of the class before is no longer given back.
+    dropPrevious();
     m_stampPath = stamped ? path : QString();
     m_stamp = stamp;
     platform::clearLastError();
@@ -755,8 +860,8 @@ ClassFile::Rewrite ClassFile::rewriteWorkingCopy(const std::function<bool(const 
         after = std::make_unique<CachedIndex>();
     if (before)
         after->index.m_entries.reserve(before->m_entries.size() + 1);
-    // The scratch file is complete on disk before it takes the working
-    // copy's place in one step.
+    // The scratch file is complete before it takes the working copy's place
+    // in one step.
     QFile f(scratch);
     platform::clearLastError();
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
@@ -813,7 +918,7 @@ ClassFile::Rewrite ClassFile::rewriteWorkingCopy(const std::function<bool(const 
         return Rewrite::GaveUp;
     }
     f.close();
-    if (!m_env.platform().replaceFile(scratch, work))
+    if (!putInPlace(scratch, work))
         return Rewrite::ReplaceFailed;
     if (after && platform::stampOf(work, &after->stamp) && after->stamp.size == at)
         m_index = std::move(after);
@@ -876,7 +981,7 @@ ClassFile::Rewrite ClassFile::appendToWorkingCopy(const QString &work,
             // A last line without its line end gets one, so that the first entry starts a line.
             return write(bytes) && (bytes.isEmpty() || bytes.endsWith('\n') || write(kLineEnd)) && entries(write);
         },
-        m_env.dataPath(QStringLiteral("temp.kdl")), bytes);
+        m_env.dataPath(kScratchName), bytes);
 }
 
 void ClassFile::reportAppendFailure(const QString &work)
@@ -887,7 +992,7 @@ void ClassFile::reportAppendFailure(const QString &work)
 bool ClassFile::bFunUsunUcznia(const QString &key)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
-    const QString scratch = m_env.dataPath(QStringLiteral("temp.kdl"));
+    const QString scratch = m_env.dataPath(kScratchName);
     Dialogs &dialogs = m_env.dialogs();
     FileBytes file;
     if (!file.open(work)) {
@@ -915,7 +1020,7 @@ bool ClassFile::bFunUsunUcznia(const QString &key)
 bool ClassFile::vFunZastapUcznia(const QString &previousKey)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
-    const QString scratch = m_env.dataPath(QStringLiteral("temp.kdl"));
+    const QString scratch = m_env.dataPath(kScratchName);
     const QString key = m_student.key;
     Dialogs &dialogs = m_env.dialogs();
 
@@ -1011,7 +1116,7 @@ QByteArray ClassFile::withEntriesReplaced(const QByteArray &bytes,
 bool ClassFile::replaceEntries(const std::vector<std::pair<QString, QByteArray>> &entries)
 {
     const QString work = strFunSciezkaPlikuRoboczego();
-    const QString scratch = m_env.dataPath(QStringLiteral("temp.kdl"));
+    const QString scratch = m_env.dataPath(kScratchName);
     Dialogs &dialogs = m_env.dialogs();
     FileBytes file;
     if (QFileInfo::exists(work) && !file.open(work)) {

@@ -15,7 +15,9 @@
 #include <vector>
 
 class AppEnv;
+class BackgroundFlush;
 class DocumentSet;
+class QObject;
 class StudentRecord;
 
 // Where each student entry of class file bytes starts, in file order: found
@@ -60,6 +62,10 @@ public:
     static const QString kHeader;     // "<DANE SWIADECTW DLA: "
     static const QString kEntryEnd;   // "</KONIEC DANYCH SWIADECTW>"
     static const QString kWorkingCopyName;  // "data_temp.tmp"
+    // The working copy as it last was on disk, while a newer one is on its way there.
+    static const QString kPreviousCopyName;  // "data_temp.poprzednia"
+    // Where a replacement of the working copy is written first.
+    static const QString kScratchName;  // "temp.kdl"
 
     ClassFile(AppEnv &env, StudentRecord &student, DocumentSet &documents);
     ~ClassFile();
@@ -77,6 +83,18 @@ public:
     // unsaved, so that a crash at any point of the copy loses nothing and the
     // copy need not wait for the disk.
     std::function<bool(const QString &classFile)> recordCleanOpen;
+
+    // Whether the state on disk gives the working copy back after a crash.
+    // When set, a replacement of the working copy does not wait for the disk:
+    // a copy the state gives back stays on disk under a second name until
+    // the new one is there too. Unset, every replacement waits for the disk.
+    std::function<bool()> workingCopyVouchedFor;
+    // Runs on this thread once the newest working copy is on disk.
+    std::function<void()> onWorkingCopyOnDisk;
+    // A replacement of the working copy is not yet known to be on disk.
+    bool workingCopyPending() const;
+    // Waits until it is, and tells as the event loop would have.
+    void waitForWorkingCopy();
 
     QString strFunSciezkaPlikuRoboczego();
     bool bFunUsunAtrybutTylkoDoOdczytu(const QString &path);
@@ -196,6 +214,14 @@ private:
     // up by itself (GaveUp) leaves the working copy as it was.
     Rewrite rewriteWorkingCopy(const std::function<bool(const platform::WritePiece &write)> &produce,
                                const QString &scratch, const QByteArray &old);
+    // The scratch file takes the working copy's place; false when it could not.
+    bool putInPlace(const QString &scratch, const QString &work);
+    bool keepPrevious(const QString &work);
+    void dropPrevious();
+    // Removes the file; its content is freed on the flushing thread.
+    void removeOffThisThread(const QString &path);
+    BackgroundFlush &flusher();
+    void settleWorkingCopy();
     // The working copy's entries, found again only when the file changed.
     const EntryIndex *workingCopyIndex(const QByteArray &bytes);
     // The entry's bytes; false (reported) when a value cannot be stored.
@@ -211,6 +237,9 @@ private:
     platform::FileStamp m_stamp;
     struct CachedIndex;
     std::unique_ptr<CachedIndex> m_index;
+    bool m_previousKept = false;
+    std::unique_ptr<QObject> m_flushContext;  // what the flushing thread wakes
+    std::unique_ptr<BackgroundFlush> m_flush;
 };
 
 // Class file bytes handed over piece by piece as they are read, cut

@@ -67,8 +67,25 @@ void WorkingCopyOwner::release()
 
 WorkingCopyOwner::Leftover WorkingCopyOwner::leftover()
 {
+    Leftover left = readLeftover();
+    // A working copy on its way to the disk when the program ended may be
+    // torn: the one before it is what the state gives back.
+    const QString previous = path(ClassFile::kPreviousCopyName);
+    if (QFileInfo::exists(previous)) {
+        if (!left.unsaved)
+            m_env.platform().removeFile(previous);
+        else
+            m_env.platform().replaceFile(previous, path(ClassFile::kWorkingCopyName));
+        left.workingCopy = QFileInfo::exists(path(ClassFile::kWorkingCopyName));
+    }
+    return left;
+}
+
+WorkingCopyOwner::Leftover WorkingCopyOwner::readLeftover()
+{
     Leftover left;
-    left.workingCopy = QFileInfo::exists(path(ClassFile::kWorkingCopyName));
+    left.workingCopy = QFileInfo::exists(path(ClassFile::kWorkingCopyName)) ||
+                       QFileInfo::exists(path(ClassFile::kPreviousCopyName));
     if (!left.workingCopy)
         return left;
     QStringList lines;
@@ -104,8 +121,13 @@ bool WorkingCopyOwner::record(bool modified, const QString &classFile)
         return true;
     // An open copies the class file in without waiting for the disk.
     const QString work = path(ClassFile::kWorkingCopyName);
-    if (modified && !(m_recorded && m_modified) && QFileInfo::exists(work) && !platform::syncFile(work))
-        return false;  // tried again at the next change
+    if (modified && !(m_recorded && m_modified)) {
+        // Recorded once the working copy on its way to the disk is there.
+        if (workingCopyPending && workingCopyPending())
+            return false;
+        if (QFileInfo::exists(work) && !platform::syncFile(work))
+            return false;  // tried again at the next change
+    }
     // Any path, whatever its letters, survives as a file address in plain ASCII.
     const QString encoded = file.isEmpty() ? QString() : QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded());
     const QStringList lines{u'<' + kModifiedTag + u'>' + (modified ? QStringLiteral("TRUE") : QStringLiteral("FALSE")),
@@ -121,7 +143,8 @@ bool WorkingCopyOwner::record(bool modified, const QString &classFile)
 
 void WorkingCopyOwner::discard()
 {
-    for (const QString &name : {ClassFile::kWorkingCopyName, kStateName}) {
+    for (const QString &name :
+         {ClassFile::kWorkingCopyName, ClassFile::kPreviousCopyName, ClassFile::kScratchName, kStateName}) {
         const QString p = path(name);
         if (QFileInfo::exists(p))
             m_env.platform().removeFile(p);

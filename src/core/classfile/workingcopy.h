@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class AppEnv;
@@ -36,6 +37,11 @@ public:
     };
     Leftover leftover();
 
+    // Whether a working copy is on its way to the disk; "modified" waits for it.
+    std::function<bool()> workingCopyPending;
+    // Whether the state on disk says the working copy holds unsaved changes.
+    bool vouchesForWorkingCopy() const { return m_recorded && m_modified; }
+
     // Keeps the state file up to date; written only when something changed.
     // True once the state is on disk. "Modified" is recorded only after the
     // working copy is: a crash never leaves it vouching for a torn copy.
@@ -50,6 +56,7 @@ public:
 
 private:
     QString path(const QString &name);
+    Leftover readLeftover();
 
     AppEnv &m_env;
     std::unique_ptr<QLockFile> m_lock;

@@ -106,6 +106,8 @@ Application::Application(Platform &platform, Dialogs &dialogs)
     m_mainWindow.onNormalEnd = [this] {
         windowgeometry::store(m_mainWindow, m_settings);
         windowgeometry::storeSplitter(*m_mainWindow.splitter(), m_settings);
+        // The last change reaches the disk, and the state says so, before the end.
+        m_classFile.waitForWorkingCopy();
         // Changes that could not be saved stay for the next start to offer back.
         if (!m_mainWindow.modified())
             m_owner.discard();
@@ -115,6 +117,11 @@ Application::Application(Platform &platform, Dialogs &dialogs)
         if (m_owner.owns())
             m_owner.record(m_mainWindow.modified(), m_mainWindow.currentFile());
     };
+    // A change to the working copy does not wait for the disk: the state
+    // says "modified" once it is there.
+    m_owner.workingCopyPending = [this] { return m_classFile.workingCopyPending(); };
+    m_classFile.workingCopyVouchedFor = [this] { return m_owner.vouchesForWorkingCopy(); };
+    m_classFile.onWorkingCopyOnDisk = m_mainWindow.onClassStateChanged;
     UpdateServer::useSystemProxy();
     m_mainWindow.startUpdateCheck = [this](bool manual) { m_updateCheck.start(manual); };
     m_updateCheck.modified = [this] { return m_mainWindow.modified(); };
