@@ -144,33 +144,57 @@ void PrintCommands::printMany(DocId preselected, bool toPdf)
 
 bool PrintCommands::drawStudents(DocId id, const QStringList &keys, std::vector<StudentPages> *pages)
 {
-    QFile work(m_classFile.strFunSciezkaPlikuRoboczego());
-    if (!work.open(QIODevice::ReadOnly)) {
-        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas otwarcia pliku do odczytu\n") + work.fileName() +
+    // The working copy as it stands, mapped: pages come from the cache.
+    struct Run
+    {
+        QFile file;
+        QByteArray bytes;
+        std::vector<qsizetype> entries;
+        qsizetype drawn = -1;  // the student whose entry was read last
+    };
+    auto run = std::make_shared<Run>();
+    run->file.setFileName(m_classFile.strFunSciezkaPlikuRoboczego());
+    if (!run->file.open(QIODevice::ReadOnly)) {
+        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas otwarcia pliku do odczytu\n") + run->file.fileName() +
                             AppEnv::errorCodeText());
         return false;
     }
-    const QByteArray bytes = work.readAll();
-    const EntryIndex index = EntryIndex::of(bytes);
+    if (const qint64 size = run->file.size(); size > 0) {
+        if (const uchar *data = run->file.map(0, size))
+            run->bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), size);
+        else
+            run->bytes = run->file.readAll();
+    }
     m_renderer.state.strikeEmpty = m_mainWindow.WykreskujPusteCheckBox->isChecked();
     // Looked up together: one search each would take a whole school's class squared.
-    const std::vector<qsizetype> entries = index.findAll(keys);
+    run->entries = EntryIndex::of(run->bytes).findAll(keys);
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        const QString &key = keys[i];
-        const qsizetype entry = entries[size_t(i)];
-        if (entry < 0) {
-            m_env.dialogs().message(QStringLiteral("W pliku klasy nie ma już ucznia: %1").arg(key),
+        if (run->entries[size_t(i)] < 0) {
+            m_env.dialogs().message(QStringLiteral("W pliku klasy nie ma już ucznia: %1").arg(keys[i]),
                                     QStringLiteral("Brak wyboru"), MsgIcon::Warning);
             return false;
         }
-        m_classFile.readEntryAt(bytes, entry);
-        // Without its calibration every sheet would come out blank (reported once).
-        if (!m_renderer.vFunRysujSwiadectwo(m_documents[id], true))
+    }
+    const auto read = [this, run, id](qsizetype student) {
+        if (run->drawn == student)
+            return true;
+        run->drawn = -1;
+        // Only the document drawn: the other blocks are passed over.
+        m_classFile.readEntryAt(run->bytes, run->entries[size_t(student)], id);
+        if (!m_renderer.beginPaper(m_documents[id]))
             return false;
-        StudentPages drawn;
-        drawn.pages[0] = m_renderer.page(0);
-        drawn.pages[1] = m_renderer.page(1);
-        pages->push_back(drawn);
+        run->drawn = student;
+        return true;
+    };
+    // Without its calibration every sheet would come out blank (reported once).
+    if (!read(0))
+        return false;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        StudentPages student;
+        student.paint = [this, read, i](QPainter &painter, int page, const QRectF &target) {
+            return read(i) && m_renderer.drawPaperPage(page, painter, target);
+        };
+        pages->push_back(std::move(student));
     }
     return true;
 }

@@ -45,6 +45,8 @@ private:
     // What each student has filled, as the tree marks it.
     std::vector<TFWyborUczniow::Filled> filledOf(const QStringList &keys);
     void previewSelection();
+    // Each student's pages are drawn when they are printed, read from the
+    // working copy then: a whole school never lies in memory at once.
     bool drawStudents(DocId id, const QStringList &keys, std::vector<StudentPages> *pages);
     // False when nothing more should follow (cancelled, failed).
     bool print(const DocumentType &type, const std::vector<StudentPages> &pages, bool toPdf,
