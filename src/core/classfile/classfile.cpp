@@ -489,13 +489,17 @@ bool ClassFile::bFunUsunAtrybutTylkoDoOdczytu(const QString &path)
 bool ClassFile::bFunUsunPlikRoboczy()
 {
     const QString path = strFunSciezkaPlikuRoboczego();
-    dropPrevious();
-    if (!QFileInfo::exists(path))
+    // The copy before goes last: until then it stands for one on its way to the disk.
+    if (!QFileInfo::exists(path)) {
+        dropPrevious();
         return true;
+    }
     m_index.reset();
     platform::clearLastError();
-    if (m_env.platform().removeFile(path))
+    if (m_env.platform().removeFile(path)) {
+        dropPrevious();
         return true;
+    }
     m_env.vFunZglosBlad(QStringLiteral("Funkcja: WinMain()\n\nBłąd podczas próby kasowania pliku\n") + path +
                         AppEnv::errorCodeText());
     return false;
