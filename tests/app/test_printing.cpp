@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -231,6 +233,67 @@ TEST_F(PrintingTest, ThePreviewShowsTheSelectionAsItWillBePrinted)
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].second, 2);
     EXPECT_TRUE(app->printing().lastJobs().isEmpty());
+}
+
+// Many students' pages are drawn only when they go out, each read from the
+// working copy then: in whatever order they are asked for, every page is the
+// one its student's own drawing gives.
+TEST_F(PrintingTest, EachOfManyStudentsIsDrawnWhenItsPageGoesOutInAnyOrder)
+{
+    // Two students with different certificates.
+    for (const auto &[key, grade] : {std::pair{QStringLiteral("Adamski Adam"), QStringLiteral("celujący")},
+                                     std::pair{QStringLiteral("Żak Zenon"), QStringLiteral("dostateczny")}}) {
+        w->selectDocument(key, catalogue::type(DocId::Klasa1).treeLabel);
+        app->documents()[DocId::Klasa1].setText(QStringLiteral("ZMIENNA_PolskiOcn_STR2_DATA_COMBOBOX"), grade);
+        ASSERT_TRUE(app->classFile().vFunZastapUcznia(key));
+    }
+    const QStringList keys{QStringLiteral("Adamski Adam"), QStringLiteral("Nowak Jan"), QStringLiteral("Żak Zenon")};
+    const QSize size(420, 600);
+    const QRectF target(QPointF(0, 0), QSizeF(size));
+    const auto blank = [&size] {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    // Each student's pages as a drawing of that student alone gives them.
+    std::vector<std::array<QImage, 2>> expected;
+    for (const QString &key : keys) {
+        ASSERT_TRUE(app->classFile().bFunWczytajDaneUcznia(key));
+        ASSERT_TRUE(app->renderer().vFunRysujSwiadectwo(app->documents()[DocId::Klasa1], true));
+        std::array<QImage, 2> pages{blank(), blank()};
+        for (int page = 0; page < 2; ++page) {
+            QPainter painter(&pages[size_t(page)]);
+            PageRenderer::stretchPicture(painter, app->renderer().page(page), target);
+        }
+        expected.push_back(pages);
+    }
+    ASSERT_NE(expected[0][1], expected[2][1]);
+
+    std::vector<StudentPages> drawn;
+    app->printing().showPreview = [&](const DocumentType &, const PrintChoice &, const std::vector<StudentPages> &pages) {
+        drawn = pages;
+    };
+    run([this] { w->DrukujWieluClick(); },
+        {[](QWidget *chooser) {
+             auto *list = chooser->findChild<QListWidget *>(QStringLiteral("UczniowieListBox"));
+             for (int i = 0; i < list->count(); ++i)
+                 list->item(i)->setCheckState(Qt::Checked);
+             press(chooser, "PodgladButton");
+             press(chooser, "AnulujButton");
+         }});
+    ASSERT_EQ(drawn.size(), 3u);
+    // Second pages last to first, then first pages, as a printer without duplex and a scrolled preview ask.
+    for (const int page : {1, 0}) {
+        for (int student = 2; student >= 0; --student) {
+            SCOPED_TRACE(keys[student].toStdString() + ", page " + std::to_string(page + 1));
+            ASSERT_TRUE(drawn[size_t(student)].paint);
+            QImage image = blank();
+            QPainter painter(&image);
+            ASSERT_TRUE(drawn[size_t(student)].paint(painter, page, target));
+            painter.end();
+            EXPECT_EQ(image, expected[size_t(student)][size_t(page)]);
+        }
+    }
 }
 
 }  // namespace
