@@ -349,8 +349,11 @@ struct ChangedClass
         return next;
     }
 
+    // A test that stops early leaves no flush waiting for it.
+    ~ChangedClass() { flushes.letGo(); }
+
+    HeldFlushes flushes;  // outlives the program that calls it
     AppTest a;
-    HeldFlushes flushes;
     const QString origin = a.t.root.filePath(QStringLiteral("klasaA.kdl"));
     Application *app = nullptr;
 };
