@@ -288,6 +288,39 @@ TEST(Files, OnlyRegularFilesAreReadAndNothingWaitsOnAPipe)
     }
 }
 
+// A replacement that does not wait for the disk leaves the new content under
+// the target's name and nothing under the old one; a second name keeps the
+// old content, a file held open can still be flushed after its name went,
+// and a second name is refused where one exists.
+TEST(Files, AnUnflushedReplacementLeavesOneNameAndASecondNameKeepsTheOldContent)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("data_temp.tmp"));
+    const QString scratch = dir.filePath(QStringLiteral("temp.kdl"));
+    const QString second = dir.filePath(QStringLiteral("data_temp.poprzednia"));
+    for (const bool targetThere : {true, false}) {
+        SCOPED_TRACE(targetThere ? "over a target" : "no target yet");
+        QFile::remove(target);
+        QFile::remove(second);
+        if (targetThere)
+            writeBytes(target, "stary");
+        writeBytes(scratch, "nowy");
+        const platform::HeldFile held = platform::HeldFile::open(target);
+        EXPECT_EQ(held.isOpen(), targetThere);
+        if (targetThere)
+            ASSERT_TRUE(platform::linkFile(target, second));
+        ASSERT_TRUE(platform::replaceFileUnflushed(scratch, target));
+        EXPECT_EQ(readBytes(target), QByteArray("nowy"));
+        EXPECT_FALSE(QFile::exists(scratch));
+        if (targetThere) {
+            EXPECT_EQ(readBytes(second), QByteArray("stary"));
+            EXPECT_TRUE(held.sync());
+            EXPECT_FALSE(platform::linkFile(target, second));
+        }
+    }
+    EXPECT_FALSE(platform::HeldFile().sync());
+}
+
 TEST(Files, SameFileSeesThroughLinks)
 {
     QTemporaryDir dir;
