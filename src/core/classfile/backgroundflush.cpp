@@ -31,8 +31,7 @@ void BackgroundFlush::hand(platform::HeldFile file, const QString &folderOf, pla
         if (replaced.isOpen())
             job.replaced.push_back(std::move(replaced));
         overtaken = std::exchange(m_next, std::move(job));
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
+        startLocked();
     }
     m_changed.notify_all();
     // The overtaken file, never flushed, is the newer job's replaced one: still held.
@@ -45,10 +44,15 @@ void BackgroundFlush::letGo(platform::HeldFile file)
     {
         const std::lock_guard lock(m_mutex);
         m_letGo.push_back(std::move(file));
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
+        startLocked();
     }
     m_changed.notify_all();
+}
+
+void BackgroundFlush::startLocked()
+{
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
 }
 
 bool BackgroundFlush::pending() const

@@ -40,6 +40,8 @@ public:
     void wait();
 
 private:
+    // The thread, started with the first work; called holding the lock.
+    void startLocked();
     void run();
 
     Platform &m_platform;

@@ -1,6 +1,7 @@
 #include "core/classfile/classfile.h"
 
 #include "core/classfile/backgroundflush.h"
+#include "core/classfile/filebytes.h"
 
 #include "core/data/appenv.h"
 #include "core/data/codepage.h"
@@ -375,12 +376,7 @@ ClassFile::ClassFile(AppEnv &env, StudentRecord &student, DocumentSet &documents
 {
 }
 
-ClassFile::~ClassFile()
-{
-    // The flushing thread ends before what it wakes.
-    m_flush.reset();
-    m_flushContext.reset();
-}
+ClassFile::~ClassFile() = default;
 
 const QString ClassFile::kPreviousCopyName = QStringLiteral("data_temp.poprzednia");
 const QString ClassFile::kScratchName = QStringLiteral("temp.kdl");
@@ -505,38 +501,27 @@ bool ClassFile::bFunUsunPlikRoboczy()
     return false;
 }
 
-// The bytes of a file, mapped where possible: pages come straight from the
-// cache, so a large class costs neither a copy nor fresh memory.
-class FileBytes
+bool FileBytes::open(const QString &path)
 {
-public:
-    bool open(const QString &path)
-    {
-        platform::clearLastError();
-        // Only a regular file: one swapped for a FIFO would hang here.
-        const int fd = platform::openRegular(path);
-        if (fd < 0)
-            return false;
-        if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            return false;
-        }
-        const qint64 size = m_file.size();
-        if (size > 0) {
-            if (uchar *data = m_file.map(0, size)) {
-                m_bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), size);
-                return true;
-            }
-        }
-        m_bytes = m_file.readAll();
-        return m_file.error() == QFileDevice::NoError;
+    platform::clearLastError();
+    // Only a regular file: one swapped for a FIFO would hang here.
+    const int fd = platform::openRegular(path);
+    if (fd < 0)
+        return false;
+    if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
     }
-    const QByteArray &bytes() const { return m_bytes; }
-
-private:
-    QFile m_file;  // unmaps when closed
-    QByteArray m_bytes;
-};
+    const qint64 size = m_file.size();
+    if (size > 0) {
+        if (uchar *data = m_file.map(0, size)) {
+            m_bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), size);
+            return true;
+        }
+    }
+    m_bytes = m_file.readAll();
+    return m_file.error() == QFileDevice::NoError;
+}
 
 bool ClassFile::isWorkingCopy(const QString &path)
 {

@@ -135,6 +135,9 @@ public:
     // True (and reported) when path is the working copy itself, which
     // cannot be opened: the class stays as it is.
     bool isWorkingCopy(const QString &path);
+    // The entries of the working copy's bytes, found again only when the
+    // file changed; null when bytes are not what the working copy holds.
+    const EntryIndex *workingCopyIndex(const QByteArray &bytes);
     bool bFunWczytajListeUczniow();
     bool bFunWczytajDaneUcznia(const QString &key);
     bool bFunDopiszUcznia(const QString &key);
@@ -222,8 +225,6 @@ private:
     void removeOffThisThread(const QString &path);
     BackgroundFlush &flusher();
     void settleWorkingCopy();
-    // The working copy's entries, found again only when the file changed.
-    const EntryIndex *workingCopyIndex(const QByteArray &bytes);
     // The entry's bytes; false (reported) when a value cannot be stored.
     bool encodeEntry(const QString &key, QByteArray *entry);
     void makeWritableOrWarn(const QString &path, const QString &functionLine);
@@ -239,6 +240,7 @@ private:
     std::unique_ptr<CachedIndex> m_index;
     bool m_previousKept = false;
     std::unique_ptr<QObject> m_flushContext;  // what the flushing thread wakes
+    // Declared after what it wakes, so that its thread ends first.
     std::unique_ptr<BackgroundFlush> m_flush;
 };
 

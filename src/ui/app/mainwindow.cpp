@@ -678,20 +678,24 @@ void TFGlowna::ZamienSwiadectwoClick()
     selectDocument(student, twin.treeLabel);
 }
 
+QTreeWidgetItem *TFGlowna::documentNode(QTreeWidgetItem *student, const QString &treeLabel)
+{
+    makeDocumentNodes(student);
+    for (int c = 0; c < student->childCount(); ++c) {
+        if (student->child(c)->text(0) == treeLabel)
+            return student->child(c);
+    }
+    return nullptr;
+}
+
 void TFGlowna::selectDocument(const QString &student, const QString &treeLabel)
 {
     for (int i = 0; i < TreeView->topLevelItemCount(); ++i) {
         QTreeWidgetItem *s = TreeView->topLevelItem(i);
         if (s->data(0, kKeyRole).toString() != student)
             continue;
-        QTreeWidgetItem *target = s;
-        if (!treeLabel.isEmpty())
-            makeDocumentNodes(s);
-        for (int c = 0; c < s->childCount() && !treeLabel.isEmpty(); ++c) {
-            if (s->child(c)->text(0) == treeLabel)
-                target = s->child(c);
-        }
-        selectItem(target);
+        QTreeWidgetItem *document = treeLabel.isEmpty() ? nullptr : documentNode(s, treeLabel);
+        selectItem(document ? document : s);
         return;
     }
 }
@@ -718,12 +722,9 @@ void TFGlowna::reselectCurrentDocument()
         QTreeWidgetItem *s = TreeView->topLevelItem(i);
         if (s->data(0, kKeyRole).toString() != m_currentStudent)
             continue;
-        makeDocumentNodes(s);
-        for (int c = 0; c < s->childCount(); ++c) {
-            if (s->child(c)->text(0) == m_currentDocument) {
-                selectItem(s->child(c));
-                return;
-            }
+        if (QTreeWidgetItem *document = documentNode(s, m_currentDocument)) {
+            selectItem(document);
+            return;
         }
     }
 }

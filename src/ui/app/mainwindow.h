@@ -204,6 +204,8 @@ private:
     QAction *command(const char *name, const char *text, void (TFGlowna::*handler)(),
                      const QKeySequence &keys = QKeySequence());
     void reselectCurrentDocument();
+    // The student's node of that document (its nodes made first); null when none.
+    QTreeWidgetItem *documentNode(QTreeWidgetItem *student, const QString &treeLabel);
     void showFormatting(bool advanced);
     QString webAddress(const QString &key, const QString &fallback) const;
     bool FormMouseWheel(QWheelEvent *event, QWidget *over);

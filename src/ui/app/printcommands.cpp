@@ -1,6 +1,7 @@
 #include "ui/app/printcommands.h"
 
 #include "core/classfile/classfile.h"
+#include "core/classfile/filebytes.h"
 #include "core/data/appenv.h"
 #include "core/classfile/fillmarks.h"
 #include "core/documents/document.h"
@@ -12,10 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProgressDialog>
+
+#include <optional>
 
 namespace {
 
@@ -144,30 +146,27 @@ void PrintCommands::printMany(DocId preselected, bool toPdf)
 
 bool PrintCommands::drawStudents(DocId id, const QStringList &keys, std::vector<StudentPages> *pages)
 {
-    // The working copy as it stands, mapped: pages come from the cache.
     struct Run
     {
-        QFile file;
-        QByteArray bytes;
+        FileBytes work;
         std::vector<qsizetype> entries;
         qsizetype drawn = -1;  // the student whose entry was read last
     };
     auto run = std::make_shared<Run>();
-    run->file.setFileName(m_classFile.strFunSciezkaPlikuRoboczego());
-    if (!run->file.open(QIODevice::ReadOnly)) {
-        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas otwarcia pliku do odczytu\n") + run->file.fileName() +
+    const QString work = m_classFile.strFunSciezkaPlikuRoboczego();
+    if (!run->work.open(work)) {
+        m_env.vFunZglosBlad(QStringLiteral("Błąd podczas otwarcia pliku do odczytu\n") + work +
                             AppEnv::errorCodeText());
         return false;
     }
-    if (const qint64 size = run->file.size(); size > 0) {
-        if (const uchar *data = run->file.map(0, size))
-            run->bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), size);
-        else
-            run->bytes = run->file.readAll();
-    }
+    const QByteArray &bytes = run->work.bytes();
     m_renderer.state.strikeEmpty = m_mainWindow.WykreskujPusteCheckBox->isChecked();
     // Looked up together: one search each would take a whole school's class squared.
-    run->entries = EntryIndex::of(run->bytes).findAll(keys);
+    std::optional<EntryIndex> found;
+    const EntryIndex *index = m_classFile.workingCopyIndex(bytes);
+    if (!index)
+        index = &found.emplace(EntryIndex::of(bytes));
+    run->entries = index->findAll(keys);
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (run->entries[size_t(i)] < 0) {
             m_env.dialogs().message(QStringLiteral("W pliku klasy nie ma już ucznia: %1").arg(keys[i]),
@@ -180,7 +179,7 @@ bool PrintCommands::drawStudents(DocId id, const QStringList &keys, std::vector<
             return true;
         run->drawn = -1;
         // Only the document drawn: the other blocks are passed over.
-        m_classFile.readEntryAt(run->bytes, run->entries[size_t(student)], id);
+        m_classFile.readEntryAt(run->work.bytes(), run->entries[size_t(student)], id);
         if (!m_renderer.beginPaper(m_documents[id]))
             return false;
         run->drawn = student;
