@@ -65,7 +65,7 @@ void printClass(benchmark::State &state, const PrintChoice &choice)
         std::vector<StudentPages> students;
         for (const Document *d : filled) {
             renderer.vFunRysujSwiadectwo(*d, true);
-            students.push_back(StudentPages{{renderer.page(0), renderer.page(1)}});
+            students.push_back(StudentPages{{renderer.page(0), renderer.page(1)}, {}});
         }
         if (int(students.size()) != count) {
             state.SkipWithError("the check found a filled certificate empty");

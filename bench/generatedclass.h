@@ -12,6 +12,14 @@
 #include <QFile>
 #include <QString>
 
+// A student's number in four digits: every student of any class then has
+// texts of the same length, and a class ten times larger is ten times the
+// work.
+inline QString number(int student)
+{
+    return QStringLiteral("%1").arg(student, 4, 10, QLatin1Char('0'));
+}
+
 inline void fillAll(DocumentSet &docs, int student)
 {
     for (const DocumentType &t : catalogue::all()) {
@@ -22,10 +30,10 @@ inline void fillAll(DocumentSet &docs, int student)
             if (o.kind() == FieldKind::Memo) {
                 QStringList lines;
                 for (int i = 0; i < o.memoLines; ++i)
-                    lines << QStringLiteral("linia %1 ucznia %2 – wpis z oceną").arg(i).arg(student);
+                    lines << QStringLiteral("linia %1 ucznia %2 – wpis z oceną").arg(i).arg(number(student));
                 d.setMemoLines(o.name, lines);
             } else {
-                d.setText(o.name, QStringLiteral("bardzo dobry %1").arg(student));
+                d.setText(o.name, QStringLiteral("bardzo dobry %1").arg(number(student)));
             }
         }
     }
@@ -40,7 +48,7 @@ inline QString writeGeneratedClass(AppEnv &env, int students, const QString &pat
     QByteArray bytes;
     for (int i = 0; i < students; ++i) {
         student.clear();
-        student.Nazwisko_DATA_EDIT = QStringLiteral("Uczeń%1").arg(i, 3, 10, QLatin1Char('0'));
+        student.Nazwisko_DATA_EDIT = QStringLiteral("Uczeń%1").arg(number(i));
         student.Imie_DATA_EDIT = QStringLiteral("Łucja");
         student.Plec_DATA_COMBOBOX = StudentRecord::kFemale;
         student.NrPesel_DATA_EDIT = QStringLiteral("95050312345");
