@@ -261,6 +261,23 @@ QFont PageRenderer::entryFont(const CalibrationEntry &e)
     return font;
 }
 
+const PageRenderer::FontCell &PageRenderer::fontCell(const CalibrationEntry &e, const QPaintDevice *device) const
+{
+    const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
+    FontKey key{e.fontName, e.fontSize, e.bold, e.italic, e.underline, e.strikeOut, dpiX, dpiY};
+    if (const auto kept = m_fontCells.find(key); kept != m_fontCells.end())
+        return kept->second;
+    // A calibration names a handful of fonts; a bound for any file.
+    if (m_fontCells.size() > 256)
+        m_fontCells.clear();
+    FontCell cell;
+    cell.font = entryFont(e);
+    const QFontMetrics metrics(cell.font, const_cast<QPaintDevice *>(device));
+    cell.height = metrics.height();
+    cell.ascent = metrics.ascent();
+    return m_fontCells.emplace(std::move(key), std::move(cell)).first->second;
+}
+
 void PageRenderer::stretchPicture(QPainter &painter, const QPicture &picture, const QRectF &target)
 {
     // Playing a picture scales it by the device's dpi / 96 of its own; undo
@@ -473,12 +490,13 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
         return;
     const bool hasText = !text.isEmpty();
     if (hasText) {
-        const QFont font = entryFont(e);
+        const FontCell &cell = fontCell(e, metricsDevice(surface));
+        const QFont font = cell.font;
+        const int height = cell.height, ascent = cell.ascent;
         surface.setFont(font);
-        const QFontMetrics metrics(font, metricsDevice(surface));
         // Only left, right and bottom place a text: its top follows from the
         // font's cell in whole units, as the calibrations were measured.
-        e.top = e.bottom - metrics.height() - e.fontSize / 4;
+        e.top = e.bottom - height - e.fontSize / 4;
         if (&surface == m_mute)
             return;
         if (e.alignment == 3) {
@@ -500,8 +518,7 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
                     x = e.right - layout.horizontalAdvance(line);
                 else if (e.alignment != 0)
                     x = e.left + (e.right - e.left - layout.horizontalAdvance(line)) / 2;
-                drawOnBaseline(surface, QPointF(x, e.top + metrics.ascent() + i * metrics.height()), line,
-                               layouts());
+                drawOnBaseline(surface, QPointF(x, e.top + ascent + i * height), line, layouts());
             }
             surface.restore();
         }
@@ -727,14 +744,13 @@ void PageRenderer::touchedByText(int page, QPainter &surface, bool hadText)
 
 QRect PageRenderer::textPixels(QPainter &surface, const CalibrationEntry &e) const
 {
-    const QFont font = entryFont(e);
-    const QFontMetrics metrics(font, surface.device());
-    const int top = e.bottom - metrics.height() - e.fontSize / 4;
+    const FontCell &cell = fontCell(e, surface.device());
+    const int top = e.bottom - cell.height - e.fontSize / 4;
     if (e.alignment == 3) {
         // Justified words are not clipped: they may run out on either side,
         // on the line's baseline.
-        const double baseline = top + metrics.ascent();
-        const double reach = metrics.height();
+        const double baseline = top + cell.ascent;
+        const double reach = cell.height;
         return previewPixels(QRectF(QPointF(-kPageWidth, baseline - reach), QPointF(2 * kPageWidth, baseline + reach)), 1);
     }
     // Anything else is clipped to its box.

@@ -4,6 +4,7 @@
 #include "core/render/calibration.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QImage>
 #include <QPicture>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class AppEnv;
@@ -145,6 +147,18 @@ private:
     };
 
     QPaintDevice *metricsDevice(QPainter &surface) const;
+    // An entry's font and the metrics that place its text on a device of
+    // that dpi, made once: a font made anew for each field is looked up in
+    // the font database again. The reference lasts until the next call.
+    struct FontCell
+    {
+        QFont font;
+        int height = 0;
+        int ascent = 0;
+    };
+    const FontCell &fontCell(const CalibrationEntry &e, const QPaintDevice *device) const;
+    using FontKey = std::tuple<QString, int, int, int, int, int, int, int>;
+    mutable std::map<FontKey, FontCell> m_fontCells;
     const Document *m_paperDocument = nullptr;
     QStringList m_paperLines;
     bool m_paperLinesComplete = false;  // every line gives all its fields
