@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The class-size figures in one run, for a build folder (default: build):
 # every click, the export against its baseline, start, confirm, and the
-# peak memory of exporting a 4,000-student class. Pinned to one core;
+# peak memory of exporting a 4,000-student class and of importing a
+# 4,000-row student list. Pinned to one core;
 # run it on a quiet machine, once per build to compare.
 #   bench/figures.sh [BUILD] [OUT]
 set -euo pipefail
@@ -22,5 +23,15 @@ trap 'rm -rf "$scratch"' EXIT
 "$build/bench/bench_render" --write-class 4000 "$scratch/klasa.kdl" 2> /dev/null
 HOME="$scratch/home" /usr/bin/time -v taskset -c "$core" "$build/program/kordaliva" export-pdf "$scratch/klasa.kdl" \
     --document Klasa1 -o "$scratch/klasa.pdf" > /dev/null 2> "$out/export-pdf-4000.txt"
+{
+    printf 'nazwisko;imie;plec;data_ur;msc_ur;pesel\r\n'
+    for i in $(seq 0 3999); do
+        printf 'Uczeń%04d;Łucja;k;2001-05-05;Kraków;0125%07d\r\n' "$i" "$i"
+    done
+} > "$scratch/lista.csv"
+HOME="$scratch/home" /usr/bin/time -v taskset -c "$core" "$build/program/kordaliva" import-csv "$scratch/lista.csv" \
+    -o "$scratch/lista.kdl" > /dev/null 2> "$out/import-csv-4000.txt"
 grep -h -E '_median|BM_ExportClass/4000 ' "$out"/*.txt || true
-grep -E 'Maximum resident|Elapsed' "$out/export-pdf-4000.txt"
+for f in export-pdf-4000 import-csv-4000; do
+    echo "$f: $(grep -E 'Maximum resident|Elapsed' "$out/$f.txt" | sed 's/^[[:space:]]*//' | paste -sd ' ')"
+done
