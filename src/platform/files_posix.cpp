@@ -305,6 +305,18 @@ int openRegular(const QString &path)
     return fd;
 }
 
+bool openRegular(const QString &path, QFile &file)
+{
+    const int fd = openRegular(path);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ErrnoKeeper keep;
+    ::close(fd);
+    return false;
+}
+
 void removeStaleScratch(const QString &path)
 {
     removeStaleScratch(writeTarget(path));

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QFile;
+
 #include <functional>
 
 namespace platform {
@@ -96,6 +98,9 @@ bool replacesInPlace(const QString &target);
 // followed), -1 otherwise (EISDIR for a folder, EINVAL for a FIFO, device or
 // socket). Never waits, as opening a FIFO would.
 int openRegular(const QString &path);
+// The same, handed to file (which then closes it); false with errno as the
+// open left it.
+bool openRegular(const QString &path, QFile &file);
 bool isRegularFile(const QString &path);
 
 // Creates one folder level, private to the user (0700).

@@ -307,8 +307,9 @@ TEST(Files, AnUnflushedReplacementLeavesOneNameAndASecondNameKeepsTheOldContent)
         writeBytes(scratch, "nowy");
         const platform::HeldFile held = platform::HeldFile::open(target);
         EXPECT_EQ(held.isOpen(), targetThere);
-        if (targetThere)
+        if (targetThere) {
             ASSERT_TRUE(platform::linkFile(target, second));
+        }
         ASSERT_TRUE(platform::replaceFileUnflushed(scratch, target));
         EXPECT_EQ(readBytes(target), QByteArray("nowy"));
         EXPECT_FALSE(QFile::exists(scratch));

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 const QString ClassFile::kHeader = QStringLiteral("<DANE SWIADECTW DLA: ");
 const QString ClassFile::kEntryEnd = QStringLiteral("</KONIEC DANYCH SWIADECTW>");
@@ -505,13 +504,8 @@ bool FileBytes::open(const QString &path)
 {
     platform::clearLastError();
     // Only a regular file: one swapped for a FIFO would hang here.
-    const int fd = platform::openRegular(path);
-    if (fd < 0)
+    if (!platform::openRegular(path, m_file))
         return false;
-    if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
     const qint64 size = m_file.size();
     if (size > 0) {
         if (uchar *data = m_file.map(0, size)) {

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace linefile {
 
@@ -51,14 +50,9 @@ bool read(const QString &path, QStringList *lines)
     lines->clear();
     platform::clearLastError();
     // A FIFO would hang the reader and a device would never end.
-    const int fd = platform::openRegular(path);
     QFile f;
-    if (fd < 0)
+    if (!platform::openRegular(path, f))
         return false;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;

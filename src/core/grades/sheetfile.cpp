@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <unistd.h>
 
 namespace sheetfile {
 
@@ -151,12 +150,9 @@ bool startsWith(const QByteArray &bytes, const char *prefix, qsizetype size)
 Sheet read(const QString &path)
 {
     Sheet sheet;
-    const int fd = platform::openRegular(path);
     QFile file;
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!platform::openRegular(path, file)) {
         const QString why = AppEnv::notOpenedReason(errno);
-        if (fd >= 0)
-            ::close(fd);
         sheet.error = QStringLiteral("Nie można otworzyć pliku %1 (%2).").arg(path, why);
         return sheet;
     }

@@ -20,7 +20,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <unistd.h>
 
 const QString TFImport::kPathKey = QStringLiteral("<IMPORT OSTATNI PLIK>");
 
@@ -159,16 +158,13 @@ void TFImport::listCsv()
 {
     platform::clearLastError();
     // A FIFO would hang the window and a device would never end.
-    const int fd = platform::openRegular(m_path);
     QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!platform::openRegular(m_path, f)) {
         const bool irregular = QFileInfo::exists(m_path) && !platform::isRegularFile(m_path);
         m_env.vFunZglosBlad(QStringLiteral("Funkcja: WczytajPlikButtonClick()\n\nBłąd otwarcia pliku do odczytu:\n") +
                             m_path +
                             (irregular ? QStringLiteral("\nTo nie jest zwykły plik (folder, potok lub urządzenie).")
                                        : AppEnv::errorCodeText()));
-        if (fd >= 0)
-            ::close(fd);
         return;
     }
     m_csvBytes = f.readAll();
