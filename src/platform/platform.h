@@ -4,9 +4,9 @@
 #include <QByteArrayView>
 #include <QString>
 
-class QFile;
-
 #include <functional>
+
+class QFile;
 
 namespace platform {
 class HeldFile;

@@ -84,7 +84,6 @@ struct TreeMarksTest : ::testing::Test
     }
     QString shownStudent(const QString &key) const { return TreeMarks::shownText(studentNode(key)); }
 
-    // The edit command on the document; `user` acts in its editor.
     // Types a 5 as the grade on the student's page 2 and confirms.
     void typeGradeAndConfirm(const QString &key)
     {
@@ -96,6 +95,7 @@ struct TreeMarksTest : ::testing::Test
             e.OKButton->click();
         });
     }
+    // The edit command on the document; `user` acts in its editor.
     void edit(const QString &key, DocId id, const std::function<void(TFDokument &)> &user)
     {
         w->selectDocument(key, catalogue::type(id).treeLabel);

@@ -261,7 +261,7 @@ QFont PageRenderer::entryFont(const CalibrationEntry &e)
     return font;
 }
 
-const PageRenderer::FontCell &PageRenderer::fontCell(const CalibrationEntry &e, const QPaintDevice *device) const
+PageRenderer::FontCell PageRenderer::fontCell(const CalibrationEntry &e, const QPaintDevice *device) const
 {
     const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
     FontKey key{e.fontName, e.fontSize, e.bold, e.italic, e.underline, e.strikeOut, dpiX, dpiY};
@@ -272,10 +272,11 @@ const PageRenderer::FontCell &PageRenderer::fontCell(const CalibrationEntry &e, 
         m_fontCells.clear();
     FontCell cell;
     cell.font = entryFont(e);
-    const QFontMetrics metrics(cell.font, const_cast<QPaintDevice *>(device));
+    const QFontMetrics metrics(cell.font, device);
     cell.height = metrics.height();
     cell.ascent = metrics.ascent();
-    return m_fontCells.emplace(std::move(key), std::move(cell)).first->second;
+    m_fontCells.emplace(std::move(key), cell);
+    return cell;
 }
 
 void PageRenderer::stretchPicture(QPainter &painter, const QPicture &picture, const QRectF &target)
@@ -490,9 +491,7 @@ void PageRenderer::vFunRysujTekst(CalibrationEntry &e, const QString &text, QPai
         return;
     const bool hasText = !text.isEmpty();
     if (hasText) {
-        const FontCell &cell = fontCell(e, metricsDevice(surface));
-        const QFont font = cell.font;
-        const int height = cell.height, ascent = cell.ascent;
+        const auto [font, height, ascent] = fontCell(e, metricsDevice(surface));
         surface.setFont(font);
         // Only left, right and bottom place a text: its top follows from the
         // font's cell in whole units, as the calibrations were measured.
@@ -744,7 +743,7 @@ void PageRenderer::touchedByText(int page, QPainter &surface, bool hadText)
 
 QRect PageRenderer::textPixels(QPainter &surface, const CalibrationEntry &e) const
 {
-    const FontCell &cell = fontCell(e, surface.device());
+    const FontCell cell = fontCell(e, surface.device());
     const int top = e.bottom - cell.height - e.fontSize / 4;
     if (e.alignment == 3) {
         // Justified words are not clipped: they may run out on either side,

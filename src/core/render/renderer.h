@@ -149,14 +149,14 @@ private:
     QPaintDevice *metricsDevice(QPainter &surface) const;
     // An entry's font and the metrics that place its text on a device of
     // that dpi, made once: a font made anew for each field is looked up in
-    // the font database again. The reference lasts until the next call.
+    // the font database again.
     struct FontCell
     {
         QFont font;
         int height = 0;
         int ascent = 0;
     };
-    const FontCell &fontCell(const CalibrationEntry &e, const QPaintDevice *device) const;
+    FontCell fontCell(const CalibrationEntry &e, const QPaintDevice *device) const;
     using FontKey = std::tuple<QString, int, int, int, int, int, int, int>;
     mutable std::map<FontKey, FontCell> m_fontCells;
     const Document *m_paperDocument = nullptr;

@@ -20,7 +20,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-
 const QString TFImport::kPathKey = QStringLiteral("<IMPORT OSTATNI PLIK>");
 
 namespace {
